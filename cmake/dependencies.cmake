@@ -1,0 +1,42 @@
+# Third-party libraries, all from Debian packages. The MinGW build uses the
+# header-only forms of {fmt} and nlohmann/json from the host's /usr/include,
+# reached through a folder that holds only those two, and builds GoogleTest
+# from Debian's googletest sources.
+
+find_package(Threads REQUIRED)
+
+if(WIN32)
+  set(_hdr ${CMAKE_BINARY_DIR}/third_party_headers)
+  file(MAKE_DIRECTORY ${_hdr})
+  foreach(_dir fmt nlohmann)
+    if(NOT EXISTS ${_hdr}/${_dir})
+      file(CREATE_LINK /usr/include/${_dir} ${_hdr}/${_dir} SYMBOLIC)
+    endif()
+  endforeach()
+  add_library(varnokt_fmt INTERFACE)
+  target_include_directories(varnokt_fmt SYSTEM INTERFACE ${_hdr})
+  target_compile_definitions(varnokt_fmt INTERFACE FMT_HEADER_ONLY=1)
+  add_library(varnokt::fmt ALIAS varnokt_fmt)
+  add_library(varnokt_json INTERFACE)
+  target_include_directories(varnokt_json SYSTEM INTERFACE ${_hdr})
+  add_library(varnokt::json ALIAS varnokt_json)
+
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_library(varnokt::gtest ALIAS gtest)
+  add_library(varnokt::gmock ALIAS gmock)
+  add_library(varnokt::gtest_main ALIAS gtest_main)
+else()
+  find_package(fmt 9 REQUIRED)
+  add_library(varnokt::fmt ALIAS fmt::fmt)
+  find_package(nlohmann_json 3.11 REQUIRED)
+  add_library(varnokt::json ALIAS nlohmann_json::nlohmann_json)
+  find_package(GTest REQUIRED)
+  add_library(varnokt::gtest ALIAS GTest::gtest)
+  add_library(varnokt::gmock ALIAS GTest::gmock)
+  add_library(varnokt::gtest_main ALIAS GTest::gtest_main)
+  if(VARNOKT_BENCHMARKS)
+    find_package(benchmark REQUIRED)
+  endif()
+endif()

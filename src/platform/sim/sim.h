@@ -1,0 +1,239 @@
+#pragma once
+// The simulated Windows machine behind the sim platform: host controllers,
+// hubs and devices that answer the hub-driver requests byte-exactly, a
+// Plug and Play list, and a stand-in for the system programs that recognises
+// the program's fixed scripts. Tests build their own topologies in a few
+// lines and inject faults; the program, started on Linux, shows the bench.
+//
+//   auto m = std::make_shared<sim::Machine>();
+//   auto& root = m->add_controller().root_hub();
+//   root.attach(1, sim::device(0x046D, 0xC077).strings("Logitech", "USB Optical Mouse", "")
+//                      .config(sim::ConfigBuilder().interface(0, 0, 3, 1, 2).endpoint(0x81, 3, 4, 10)));
+//   sim::install(m);
+//
+// Every platform call locks the machine, so the UI thread, jobs and the
+// hot-plug monitor may use it at once. The builder methods lock too.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace varnokt::sim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Builds one raw configuration descriptor. bNumInterfaces (the distinct
+// interface numbers), wTotalLength and each interface's bNumEndpoints are
+// computed unless overridden.
+class ConfigBuilder {
+ public:
+  explicit ConfigBuilder(std::uint8_t value = 1, std::uint8_t attributes = 0x80, std::uint8_t max_power_2ma = 50,
+                         std::uint8_t i_configuration = 0);
+  ConfigBuilder& interface(std::uint8_t number, std::uint8_t alternate, std::uint8_t cls, std::uint8_t sub,
+                           std::uint8_t proto, std::uint8_t i_interface = 0);
+  // Overrides bNumEndpoints of the interface added last (to make it lie).
+  ConfigBuilder& num_endpoints(std::uint8_t n);
+  ConfigBuilder& endpoint(std::uint8_t address, std::uint8_t attributes, std::uint16_t max_packet,
+                          std::uint8_t interval);
+  // Any other descriptor (IAD, class-specific, companion), appended as given.
+  ConfigBuilder& raw(Bytes descriptor);
+  ConfigBuilder& total_length(std::uint16_t n);  // overrides wTotalLength
+  Bytes build() const;
+
+ private:
+  struct Item {
+    Bytes bytes;
+    bool is_interface = false;
+    std::optional<std::uint8_t> endpoints_override;
+  };
+  std::uint8_t value_, attributes_, max_power_, i_configuration_;
+  std::optional<std::uint16_t> total_override_;
+  std::vector<Item> items_;
+};
+
+class Hub;
+
+// One simulated device: what the hub driver reports for its port, what it
+// answers to descriptor requests, and how Plug and Play lists it.
+struct Device {
+  Bytes descriptor = Bytes(18, 0);  // the 18-byte device descriptor, raw
+  std::uint8_t speed = 2;           // the connection's Speed byte
+  std::vector<Bytes> configs;       // answered at configuration index 0, 1, ...
+  std::map<std::uint8_t, std::u16string> strings;  // string index -> UTF-16 units
+  std::map<std::uint8_t, Bytes> raw_strings;       // string index -> exact reply, overriding `strings`
+
+  // Plug and Play. An empty instance id is made from VID, PID and the
+  // serial (or a location id) when the device is attached.
+  std::string instance_id;
+  std::string friendly_name;
+  std::string pnp_class = "USB";
+  std::string status = "OK";
+  bool listed = true;                       // shown in the Plug and Play list
+  std::vector<std::string> function_ids;    // entries listed right after it (composite functions)
+
+  // Device interface of class USB device; absent on a class-driver device.
+  bool has_interface = true;
+  std::string service = "WinUSB";  // bound driver service
+
+  // Set by attach_hub: the downstream hub this device is.
+  std::shared_ptr<Hub> hub;
+
+  // Builder helpers (all return *this).
+  Device& usb(std::uint16_t bcd);
+  Device& release(std::uint16_t bcd_device);
+  Device& cls(std::uint8_t cls, std::uint8_t sub, std::uint8_t proto);
+  Device& max_packet0(std::uint8_t n);
+  // Sets iManufacturer/iProduct/iSerialNumber to 1/2/3 for each non-empty text.
+  Device& strings3(const std::string& manufacturer, const std::string& product, const std::string& serial);
+  Device& string(std::uint8_t index, const std::u16string& units);
+  Device& config(const ConfigBuilder& c);  // appends and bumps bNumConfigurations
+  Device& at_speed(std::uint8_t s);
+  Device& named(std::string friendly);
+  Device& unlisted();
+  Device& class_driver(std::string service_name);  // no WinUSB interface path
+  Device& function(std::string instance_id);
+
+  std::uint16_t vid() const;
+  std::uint16_t pid() const;
+};
+
+// A device with the given VID and PID: USB 2.0, bMaxPacketSize0 64, no
+// configurations or strings yet, high speed.
+Device device(std::uint16_t vid, std::uint16_t pid);
+
+class Machine;
+
+class Hub {
+ public:
+  Hub(Machine& m, std::string name, std::uint8_t ports);
+  // Attaches a device at a 1-based port; returns the stored device.
+  Device& attach(std::uint32_t port, Device d);
+  // Attaches `d` as an external hub with `ports` downstream ports.
+  Hub& attach_hub(std::uint32_t port, Device d, std::uint8_t ports);
+  // Removes the device at the port (and its Plug and Play entries).
+  void detach(std::uint32_t port);
+  const std::string& name() const { return name_; }
+  std::uint8_t port_count() const { return ports_; }
+  Device* at(std::uint32_t port);
+
+ private:
+  friend class Machine;
+  Machine& machine_;
+  std::string name_;  // without the "\\.\" prefix
+  std::uint8_t ports_;
+  std::map<std::uint32_t, std::unique_ptr<Device>> devices_;
+};
+
+struct Controller {
+  std::string interface_path;                // what SetupAPI lists
+  std::optional<std::uint32_t> open_error;   // set: CreateFile fails with it
+  std::shared_ptr<Hub> root;                 // absent: the root-hub name request fails
+  Hub& root_hub() { return *root; }
+};
+
+// One Plug and Play entry, in the order of the list.
+struct PnpEntry {
+  std::string friendly_name;  // empty: printed as null
+  std::string instance_id;
+  std::string pnp_class;
+  std::string status;
+};
+
+// A recorded platform call, for order and absence checks.
+struct Call {
+  std::string op;      // "SetupDiGetClassDevs", "CreateFile", "CloseHandle", "DeviceIoControl", "CreateProcess", ...
+  std::string target;  // the path of the handle, file or program
+  std::uint32_t code = 0;   // control code
+  std::uint32_t port = 0;   // ConnectionIndex of a hub request
+  std::uint16_t value = 0;  // wValue of a descriptor request
+  std::string detail;       // e.g. the command line of a process
+};
+
+enum class FaultAction {
+  Fail,          // the call fails with `error`
+  Short,         // the reply's returned count is cut to `bytes`
+  ActualLength,  // the ActualLength field of a name reply says `actual_length`
+};
+
+enum class FaultOn { DeviceIoControl, CreateFile, WriteFile };
+
+// Applies to every matching call; `times` < 0 means always.
+struct Fault {
+  FaultOn on = FaultOn::DeviceIoControl;
+  std::uint32_t code = 0;                       // control code; 0 matches any
+  std::optional<std::string> target_contains;   // substring of the handle's path
+  std::optional<std::uint32_t> port;            // ConnectionIndex
+  std::optional<std::uint16_t> value;           // descriptor request wValue
+  FaultAction action = FaultAction::Fail;
+  std::uint32_t error = platform::kErrorGenFailure;
+  std::uint32_t bytes = 0;
+  std::uint32_t actual_length = 0;
+  int times = -1;
+};
+
+// The program's fixed scripts that the stand-in recognises.
+enum class Script { Enumeration };
+
+class Machine {
+ public:
+  Machine();
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Host controllers in SetupAPI order; the position counts every one.
+  Controller& add_controller(std::uint8_t root_ports = 4);
+  void add_failing_controller(std::uint32_t open_error = platform::kErrorAccessDenied);
+  void add_controller_without_root_hub();
+
+  // A Plug and Play entry that no hub reaches.
+  void add_pnp_entry(PnpEntry e);
+  std::vector<PnpEntry> pnp_entries() const;
+
+  // The system programs. PowerShell missing: its start fails with error 2.
+  void set_powershell_present(bool present);
+  // Replaces the stand-in's answer to one script with these exact bytes.
+  void set_script_output(Script s, Bytes out);
+  void clear_script_output(Script s);
+  // Answers a -Command script of exactly this text (for tests of the runner).
+  void answer_command(std::string script, Bytes out);
+
+  void inject(Fault f);
+  void clear_faults();
+  void set_file_writes_fail(bool fail);
+
+  std::vector<Call> calls() const;
+  void clear_calls();
+  std::size_t count_calls(const std::string& op, std::uint32_t code = 0) const;
+  std::size_t open_handles() const;
+  // Commands the stand-in did not recognise (tests expect none).
+  std::vector<std::string> unrecognised() const;
+
+  // The folder the simulated temp folder lives in (a real folder on disk).
+  std::filesystem::path temp_folder() const;
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  friend class Hub;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The machine the platform functions talk to. Until one is installed, the
+// built-in bench is.
+void install(std::shared_ptr<Machine> m);
+std::shared_ptr<Machine> current();
+std::shared_ptr<Machine> make_bench();
+
+// The program's fixed scripts as the stand-in knows them (its own copies).
+const std::string& script_text(Script s);
+
+}  // namespace varnokt::sim

@@ -1,0 +1,36 @@
+#pragma once
+// Text helpers shared by every subsystem: lossy decoding of UTF-16 and UTF-8
+// (one U+FFFD per bad unit or maximal invalid subsequence), Unicode trimming,
+// and ASCII case mapping that leaves other bytes alone.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace varnokt {
+
+// UTF-16 units to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf16_to_utf8(std::u16string_view units);
+// Units stored little-endian in a byte buffer; a trailing odd byte is dropped.
+std::string utf16le_to_utf8(std::span<const std::uint8_t> bytes);
+// Reads UTF-16LE units from `bytes` up to the first zero unit or the end of
+// the buffer, whichever comes first, at most `max_units`.
+std::u16string read_zero_ended_utf16le(std::span<const std::uint8_t> bytes, std::size_t max_units);
+
+// Bytes to valid UTF-8: each maximal invalid subsequence becomes one U+FFFD.
+std::string utf8_lossy(std::span<const std::uint8_t> bytes);
+std::string utf8_lossy(std::string_view bytes);
+
+// UTF-8 to UTF-16; invalid input is decoded lossily first.
+std::u16string utf8_to_utf16(std::string_view text);
+
+// True when the code point is Unicode white space.
+bool is_unicode_space(char32_t c);
+// Removes Unicode white space at both ends of valid UTF-8 text.
+std::string trim(std::string_view text);
+
+std::string ascii_upper(std::string_view text);
+std::string ascii_lower(std::string_view text);
+
+}  // namespace varnokt
