@@ -128,7 +128,7 @@ class Hub {
   Machine& machine_;
   std::string name_;  // without the "\\.\" prefix
   std::uint8_t ports_;
-  std::map<std::uint32_t, std::unique_ptr<Device>> devices_;
+  std::map<std::uint32_t, std::shared_ptr<Device>> devices_;
 };
 
 struct Controller {
@@ -208,6 +208,12 @@ class Machine {
   void inject(Fault f);
   void clear_faults();
   void set_file_writes_fail(bool fail);
+  // Non-ASCII characters of the stand-in's output come as single Latin-1
+  // bytes, the way a console code page writes them (invalid UTF-8).
+  void set_console_code_page_output(bool on);
+  // The call log is on by default; the built-in bench turns it off so a
+  // long-running program does not grow it.
+  void set_call_logging(bool on);
 
   std::vector<Call> calls() const;
   void clear_calls();

@@ -1,29 +1,229 @@
-// Placeholder until the simulated machine lands.
-#include "platform/platform.h"
+// The platform seam over the simulated machine.
+#include <unistd.h>
+
+#include <fstream>
 #include <thread>
+
+#include <fmt/format.h>
+
+#include "platform/platform.h"
+#include "platform/sim/machine_impl.h"
+#include "support/text.h"
+
 namespace varnokt::platform {
-std::uint32_t last_error() { return 0; }
-std::vector<std::u16string> device_interface_paths(const Guid&) { return {}; }
-Handle create_file(const std::u16string&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { return kInvalidHandle; }
-bool close_handle(Handle) { return false; }
-bool device_io_control(Handle, std::uint32_t, std::span<const std::uint8_t>, std::span<std::uint8_t>, std::uint32_t&) { return false; }
-bool winusb_initialize(Handle, WinUsbInterface&) { return false; }
-bool winusb_free(WinUsbInterface) { return false; }
-bool winusb_set_pipe_policy(WinUsbInterface, std::uint8_t, std::uint32_t, std::span<const std::uint8_t>) { return false; }
-bool winusb_control_transfer(WinUsbInterface, const SetupPacket&, std::span<std::uint8_t>, std::uint32_t&) { return false; }
-bool winusb_read_pipe(WinUsbInterface, std::uint8_t, std::span<std::uint8_t>, std::uint32_t&) { return false; }
-bool winusb_write_pipe(WinUsbInterface, std::uint8_t, std::span<const std::uint8_t>, std::uint32_t&) { return false; }
-std::optional<std::u16string> system_message(std::uint32_t) { return std::nullopt; }
-RunResult run_captured(const std::u16string&, const std::u16string&, std::uint32_t) { return {std::nullopt, {2}}; }
-std::uint32_t start_detached(const std::u16string&, const std::u16string&) { return 2; }
+namespace {
+
+thread_local std::uint32_t t_last_error = 0;
+
+bool failed(std::uint32_t code) {
+  t_last_error = code;
+  return false;
+}
+
+std::string hex_code(std::uint32_t code) {
+  return fmt::format("0x{:x}", code);
+}
+
+}  // namespace
+
+std::uint32_t last_error() { return t_last_error; }
+
+std::vector<std::u16string> device_interface_paths(const Guid& interface_class) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  std::scoped_lock lock(m.mu);
+  m.log({"SetupDiGetClassDevs", interface_class == kGuidUsbDevice ? "usb-device" : "host-controller", 0, 0, 0, {}});
+  std::vector<std::u16string> out;
+  if (interface_class == kGuidUsbHostController) {
+    for (const auto& c : m.controllers) out.push_back(utf8_to_utf16(c->interface_path));
+  } else if (interface_class == kGuidUsbDevice) {
+    // SetupAPI lists interfaces in the order the devices arrived.
+    for (const auto& r : m.pnp)
+      if (r.owner && r.owner->has_interface && r.entry.instance_id == r.owner->instance_id)
+        out.push_back(utf8_to_utf16(sim::interface_path_of(*r.owner)));
+  }
+  return out;
+}
+
+Handle create_file(const std::u16string& path, std::uint32_t access, std::uint32_t, std::uint32_t, std::uint32_t) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  std::scoped_lock lock(m.mu);
+  const std::string p = utf16_to_utf8(path);
+  m.log({"CreateFile", p, access, 0, 0, {}});
+  if (auto* f = m.take_fault(sim::FaultOn::CreateFile, 0, p, std::nullopt, std::nullopt)) {
+    t_last_error = f->error;
+    return kInvalidHandle;
+  }
+  std::optional<sim::OpenObject> obj;
+  for (const auto& c : m.controllers)
+    if (sim::same_path(c->interface_path, p)) {
+      if (c->open_error) {
+        t_last_error = *c->open_error;
+        return kInvalidHandle;
+      }
+      obj = sim::OpenObject{sim::OpenObject::Kind::Controller, c->interface_path, nullptr, nullptr};
+    }
+  if (!obj && p.starts_with("\\\\.\\")) {
+    for (const auto& hub : m.all_hubs())
+      if (sim::same_path(hub->name(), p.substr(4))) obj = sim::OpenObject{sim::OpenObject::Kind::Hub, p, hub, nullptr};
+  }
+  if (!obj) {
+    for (const auto& placed : m.all_devices())
+      if (placed.device->has_interface && sim::same_path(sim::interface_path_of(*placed.device), p))
+        obj = sim::OpenObject{sim::OpenObject::Kind::DeviceFile, p, nullptr, placed.device};
+  }
+  if (!obj) {
+    t_last_error = kErrorFileNotFound;
+    return kInvalidHandle;
+  }
+  const Handle h = m.next_handle;
+  m.next_handle += 4;
+  m.handles.emplace(h, std::move(*obj));
+  return h;
+}
+
+bool close_handle(Handle h) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  std::scoped_lock lock(m.mu);
+  auto it = m.handles.find(h);
+  m.log({"CloseHandle", it == m.handles.end() ? hex_code(static_cast<std::uint32_t>(h)) : it->second.path, 0, 0, 0, {}});
+  if (it == m.handles.end()) return failed(kErrorInvalidHandle);
+  m.handles.erase(it);
+  return true;
+}
+
+bool device_io_control(Handle h, std::uint32_t code, std::span<const std::uint8_t> in, std::span<std::uint8_t> out,
+                       std::uint32_t& returned) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  std::scoped_lock lock(m.mu);
+  returned = 0;
+  auto it = m.handles.find(h);
+  const std::string target = it == m.handles.end() ? std::string{} : it->second.path;
+  std::optional<std::uint32_t> port;
+  std::optional<std::uint16_t> value;
+  if (in.size() >= 4) port = in[0] | (in[1] << 8) | (in[2] << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
+  if (code == 0x220410 && in.size() >= 8) value = static_cast<std::uint16_t>(in[6] | (in[7] << 8));
+  m.log({"DeviceIoControl", target, code, port.value_or(0), value.value_or(0), {}});
+  if (it == m.handles.end()) return failed(kErrorInvalidHandle);
+
+  // Copy the input first: callers pass one buffer for both directions.
+  const std::vector<std::uint8_t> input(in.begin(), in.end());
+  const sim::Fault* fault = m.take_fault(sim::FaultOn::DeviceIoControl, code, target, port, value);
+  if (fault && fault->action == sim::FaultAction::Fail) return failed(fault->error);
+  std::uint32_t error = 0;
+  if (!sim::answer_hub_ioctl(m, it->second, code, input, out, returned, error)) return failed(error);
+  if (fault && fault->action == sim::FaultAction::Short) returned = std::min(returned, fault->bytes);
+  if (fault && fault->action == sim::FaultAction::ActualLength) {
+    const std::size_t at = code == 0x220414 ? 4 : 0;
+    if (out.size() >= at + 4)
+      for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(fault->actual_length >> (8 * i));
+  }
+  return true;
+}
+
+// WinUSB arrives with the device-access layer of the simulated machine.
+bool winusb_initialize(Handle, WinUsbInterface&) { return failed(kErrorNotSupported); }
+bool winusb_free(WinUsbInterface) { return failed(kErrorInvalidHandle); }
+bool winusb_set_pipe_policy(WinUsbInterface, std::uint8_t, std::uint32_t, std::span<const std::uint8_t>) {
+  return failed(kErrorInvalidHandle);
+}
+bool winusb_control_transfer(WinUsbInterface, const SetupPacket&, std::span<std::uint8_t>, std::uint32_t&) {
+  return failed(kErrorInvalidHandle);
+}
+bool winusb_read_pipe(WinUsbInterface, std::uint8_t, std::span<std::uint8_t>, std::uint32_t&) {
+  return failed(kErrorInvalidHandle);
+}
+bool winusb_write_pipe(WinUsbInterface, std::uint8_t, std::span<const std::uint8_t>, std::uint32_t&) {
+  return failed(kErrorInvalidHandle);
+}
+
+std::optional<std::u16string> system_message(std::uint32_t id) {
+  // HRESULT_FROM_WIN32 codes carry the same text as their Win32 code.
+  if ((id & 0xFFFF0000u) == 0x80070000u) id &= 0xFFFF;
+  static const std::pair<std::uint32_t, const char16_t*> kMessages[] = {
+      {1, u"Incorrect function.\r\n"},
+      {2, u"The system cannot find the file specified.\r\n"},
+      {3, u"The system cannot find the path specified.\r\n"},
+      {5, u"Access is denied.\r\n"},
+      {6, u"The handle is invalid.\r\n"},
+      {22, u"The device does not recognize the command.\r\n"},
+      {31, u"A device attached to the system is not functioning.\r\n"},
+      {50, u"The request is not supported.\r\n"},
+      {87, u"The parameter is incorrect.\r\n"},
+      {121, u"The semaphore timeout period has expired.\r\n"},
+      {122, u"The data area passed to a system call is too small.\r\n"},
+  };
+  for (const auto& [code, text] : kMessages)
+    if (code == id) return std::u16string(text);
+  return std::nullopt;
+}
+
+RunResult run_captured(const std::u16string& program, const std::u16string& command_line,
+                       std::uint32_t creation_flags) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  std::scoped_lock lock(m.mu);
+  return sim::run_stand_in(m, program, command_line, creation_flags);
+}
+
+std::uint32_t start_detached(const std::u16string& program, const std::u16string& command_line) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  std::scoped_lock lock(m.mu);
+  m.log({"CreateProcess", utf16_to_utf8(program), 0, 0, 0, utf16_to_utf8(command_line)});
+  return kErrorFileNotFound;
+}
+
 std::u16string system_directory() { return u"C:\\Windows\\System32"; }
-std::filesystem::path temp_dir() { return std::filesystem::temp_directory_path(); }
-bool write_file(const std::filesystem::path&, std::span<const std::uint8_t>) { return false; }
-bool delete_file(const std::filesystem::path&) { return false; }
-bool create_directory(const std::filesystem::path&) { return false; }
-bool remove_directory(const std::filesystem::path&) { return false; }
-std::uint32_t process_id() { return 1; }
+
+std::filesystem::path temp_dir() {
+  auto machine = sim::current();
+  const auto dir = machine->temp_folder();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
+
+bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  {
+    std::scoped_lock lock(m.mu);
+    m.log({"WriteFile", path.string(), 0, 0, 0, {}});
+    if (m.file_writes_fail || m.take_fault(sim::FaultOn::WriteFile, 0, path.string(), std::nullopt, std::nullopt))
+      return failed(kErrorAccessDenied);
+  }
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  if (!f) return failed(kErrorPathNotFound);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return f.good() || failed(kErrorAccessDenied);
+}
+
+bool delete_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::remove(path, ec)) return true;
+  return failed(kErrorFileNotFound);
+}
+
+bool create_directory(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::create_directory(path, ec)) return true;
+  return failed(ec ? kErrorPathNotFound : 183 /* ERROR_ALREADY_EXISTS */);
+}
+
+bool remove_directory(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec) && std::filesystem::remove(path, ec)) return true;
+  return failed(kErrorPathNotFound);
+}
+
+std::uint32_t process_id() { return static_cast<std::uint32_t>(::getpid()); }
+
 void sleep_for(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
 std::chrono::steady_clock::time_point monotonic_now() { return std::chrono::steady_clock::now(); }
 std::chrono::system_clock::time_point wall_now() { return std::chrono::system_clock::now(); }
+
 }  // namespace varnokt::platform

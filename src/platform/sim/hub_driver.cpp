@@ -1,0 +1,185 @@
+// The hub driver of the simulated machine: answers the five control codes
+// the way the Windows USB hub driver lays out its records.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sim/machine_impl.h"
+
+namespace varnokt::sim {
+namespace {
+
+constexpr std::uint32_t kRootHubNameOrNodeInfo = 0x220408;
+constexpr std::uint32_t kConnectionInfoEx = 0x220448;
+constexpr std::uint32_t kConnectionName = 0x220414;
+constexpr std::uint32_t kDescriptorFromConnection = 0x220410;
+
+constexpr std::size_t kNodeInformationSize = 76;
+constexpr std::size_t kConnectionInfoFixed = 35;
+constexpr std::size_t kPipeInfoSize = 11;
+constexpr std::size_t kDescriptorRequestHeader = 12;
+constexpr std::size_t kMaxStringUnits = 126;  // a string descriptor is at most 254 bytes
+
+void put16(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
+  b[at] = static_cast<std::uint8_t>(v & 0xFF);
+  b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+void put32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
+  put16(b, at, v & 0xFFFF);
+  put16(b, at + 2, v >> 16);
+}
+std::uint32_t get32(std::span<const std::uint8_t> b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+std::uint16_t get16(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+// Writes a zero-ended name after `header` bytes, as much as fits, and the
+// byte count the whole reply needs into the ActualLength field.
+std::uint32_t write_name(std::span<std::uint8_t> out, std::size_t header, std::size_t length_field,
+                         const std::u16string& name) {
+  const std::size_t need = header + 2 * (name.size() + 1);
+  put32(out, length_field, static_cast<std::uint32_t>(need));
+  const std::size_t room = (out.size() - header) / 2;
+  const std::size_t units = std::min(room, name.size() + 1);
+  for (std::size_t i = 0; i < units; ++i) put16(out, header + 2 * i, i < name.size() ? name[i] : 0);
+  return static_cast<std::uint32_t>(std::min(out.size(), need));
+}
+
+std::u16string to_units(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+
+// Endpoints of the first alternate settings of the first configuration: the
+// pipes a configured device has open.
+std::vector<Bytes> open_pipes(const Device& d) {
+  std::vector<Bytes> pipes;
+  if (d.configs.empty()) return pipes;
+  const Bytes& c = d.configs[0];
+  bool in_alt0 = false;
+  for (std::size_t pos = 9; pos + 1 < c.size() && c[pos] >= 2 && pos + c[pos] <= c.size(); pos += c[pos]) {
+    if (c[pos + 1] == 4 && c[pos] >= 4) in_alt0 = c[pos + 3] == 0;
+    if (c[pos + 1] == 5 && c[pos] >= 7 && in_alt0) pipes.emplace_back(c.begin() + static_cast<long>(pos), c.begin() + static_cast<long>(pos + 7));
+  }
+  return pipes;
+}
+
+std::optional<Bytes> descriptor_reply(const Device& d, std::uint16_t value) {
+  const std::uint8_t type = static_cast<std::uint8_t>(value >> 8);
+  const std::uint8_t index = static_cast<std::uint8_t>(value & 0xFF);
+  switch (type) {
+    case 1: return d.descriptor;
+    case 2:
+      if (index < d.configs.size()) return d.configs[index];
+      return std::nullopt;
+    case 3: {
+      if (index == 0) return Bytes{4, 3, 0x09, 0x04};
+      if (auto raw = d.raw_strings.find(index); raw != d.raw_strings.end()) return raw->second;
+      auto it = d.strings.find(index);
+      if (it == d.strings.end()) return std::nullopt;
+      const std::size_t units = std::min(it->second.size(), kMaxStringUnits);
+      Bytes b{static_cast<std::uint8_t>(2 + 2 * units), 3};
+      for (std::size_t i = 0; i < units; ++i) {
+        b.push_back(static_cast<std::uint8_t>(it->second[i] & 0xFF));
+        b.push_back(static_cast<std::uint8_t>(it->second[i] >> 8));
+      }
+      return b;
+    }
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t code, std::span<const std::uint8_t> in,
+                      std::span<std::uint8_t> out, std::uint32_t& returned, std::uint32_t& error) {
+  (void)m;
+  returned = 0;
+  auto fail = [&](std::uint32_t e) {
+    error = e;
+    return false;
+  };
+
+  if (obj.kind == OpenObject::Kind::Controller) {
+    if (code != kRootHubNameOrNodeInfo) return fail(platform::kErrorNotSupported);
+    const Controller* c = nullptr;
+    for (const auto& cc : m.controllers)
+      if (same_path(cc->interface_path, obj.path)) c = cc.get();
+    if (!c || !c->root) return fail(1);  // ERROR_INVALID_FUNCTION: no root hub to name
+    if (out.size() < 6) return fail(platform::kErrorInsufficientBuffer);
+    returned = write_name(out, 4, 0, to_units(c->root->name()));
+    return true;
+  }
+  if (obj.kind != OpenObject::Kind::Hub) return fail(platform::kErrorNotSupported);
+  Hub& hub = *obj.hub;
+
+  if (code == kRootHubNameOrNodeInfo) {
+    if (out.size() < kNodeInformationSize) return fail(platform::kErrorInsufficientBuffer);
+    std::fill(out.begin(), out.begin() + kNodeInformationSize, std::uint8_t{0});
+    out[0] = 0;  // UsbHub
+    out[4] = 9;
+    out[5] = 0x29;
+    out[6] = hub.port_count();
+    returned = kNodeInformationSize;
+    return true;
+  }
+
+  if (in.size() < 4) return fail(platform::kErrorInvalidParameter);
+  const std::uint32_t port = get32(in, 0);
+  if (port == 0 || port > hub.port_count()) return fail(platform::kErrorInvalidParameter);
+  const Device* dev = hub.at(port);
+
+  if (code == kConnectionInfoEx) {
+    if (out.size() < kConnectionInfoFixed) return fail(platform::kErrorInsufficientBuffer);
+    std::fill(out.begin(), out.end(), std::uint8_t{0});
+    put32(out, 0, port);
+    if (!dev) {
+      returned = kConnectionInfoFixed;
+      return true;
+    }
+    std::copy(dev->descriptor.begin(), dev->descriptor.begin() + 18, out.begin() + 4);
+    out[22] = dev->configs.empty() ? 0 : 1;
+    out[23] = dev->speed;
+    out[24] = dev->hub ? 1 : 0;
+    put16(out, 25, port + 1);
+    const auto pipes = open_pipes(*dev);
+    put32(out, 27, static_cast<std::uint32_t>(pipes.size()));
+    put32(out, 31, 1);  // DeviceConnected
+    std::size_t at = kConnectionInfoFixed;
+    for (const auto& p : pipes) {
+      if (at + kPipeInfoSize > out.size()) break;
+      std::copy(p.begin(), p.end(), out.begin() + static_cast<long>(at));
+      at += kPipeInfoSize;
+    }
+    returned = static_cast<std::uint32_t>(at);
+    return true;
+  }
+
+  if (code == kConnectionName) {
+    if (out.size() < 10) return fail(platform::kErrorInsufficientBuffer);
+    std::fill(out.begin(), out.end(), std::uint8_t{0});
+    put32(out, 0, port);
+    const std::u16string name = dev && dev->hub ? to_units(dev->hub->name()) : std::u16string{};
+    returned = write_name(out, 8, 4, name);
+    return true;
+  }
+
+  if (code == kDescriptorFromConnection) {
+    if (in.size() < kDescriptorRequestHeader || out.size() < kDescriptorRequestHeader)
+      return fail(platform::kErrorInvalidParameter);
+    if (!dev) return fail(platform::kErrorGenFailure);
+    const std::uint16_t value = get16(in, 6);
+    const std::uint16_t length = get16(in, 10);
+    auto reply = descriptor_reply(*dev, value);
+    if (!reply) return fail(platform::kErrorGenFailure);  // the device stalls
+    const std::size_t room = std::min<std::size_t>(length, out.size() - kDescriptorRequestHeader);
+    const std::size_t n = std::min(room, reply->size());
+    // The header comes back as sent; the data follows it.
+    Bytes header(in.begin(), in.begin() + kDescriptorRequestHeader);
+    std::copy(header.begin(), header.end(), out.begin());
+    std::copy(reply->begin(), reply->begin() + static_cast<long>(n), out.begin() + kDescriptorRequestHeader);
+    returned = static_cast<std::uint32_t>(kDescriptorRequestHeader + n);
+    return true;
+  }
+  return fail(platform::kErrorNotSupported);
+}
+
+}  // namespace varnokt::sim

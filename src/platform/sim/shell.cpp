@@ -1,0 +1,213 @@
+// Stand-in for the system programs the program starts. It recognises each
+// of the program's fixed scripts by its exact text (keeping its own copy, so
+// that a typo in the program shows) and answers from the machine's state in
+// Windows PowerShell's shape: CRLF lines and ConvertTo-Json escaping.
+#include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "platform/sim/machine_impl.h"
+#include "support/text.h"
+
+namespace varnokt::sim {
+namespace {
+
+const std::string kEnumerationScript =
+    "\n"
+    "$devices = Get-PnpDevice -PresentOnly | Where-Object {\n"
+    "    $_.InstanceId -like 'USB\\VID_*&PID_*\\*' -or\n"
+    "    $_.InstanceId -like 'USB\\VID_*&PID_*'\n"
+    "} | Select-Object FriendlyName, InstanceId, Class, Status | ConvertTo-Json -Compress\n"
+    "Write-Output $devices\n";
+
+// PowerShell's -like: * and ?, without regard to case.
+bool like(std::string_view text, std::string_view pattern) {
+  const std::string t = ascii_lower(text), p = ascii_lower(pattern);
+  std::size_t ti = 0, pi = 0, star = std::string::npos, mark = 0;
+  while (ti < t.size()) {
+    if (pi < p.size() && (p[pi] == '?' || p[pi] == t[ti])) {
+      ++ti;
+      ++pi;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ti;
+    } else if (star != std::string::npos) {
+      pi = star + 1;
+      ti = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+// ConvertTo-Json's string form: it writes & < > ' as \u00XX escapes.
+std::string json_string(const std::string& s) {
+  std::string out = "\"";
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '&': case '<': case '>': case '\'': out += fmt::format("\\u{:04x}", c); break;
+      default:
+        if (c < 0x20)
+          out += fmt::format("\\u{:04x}", c);
+        else
+          out.push_back(ch);
+    }
+  }
+  return out + "\"";
+}
+
+std::string json_nullable(const std::string& s) { return s.empty() ? "null" : json_string(s); }
+
+Bytes to_bytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+std::string enumeration_answer(const Machine::Impl& m) {
+  std::vector<std::string> objects;
+  for (const auto& r : m.pnp) {
+    const auto& e = r.entry;
+    if (!like(e.instance_id, "USB\\VID_*&PID_*\\*") && !like(e.instance_id, "USB\\VID_*&PID_*")) continue;
+    objects.push_back(fmt::format("{{\"FriendlyName\":{},\"InstanceId\":{},\"Class\":{},\"Status\":{}}}",
+                                  json_nullable(e.friendly_name), json_string(e.instance_id),
+                                  json_nullable(e.pnp_class), json_nullable(e.status)));
+  }
+  if (objects.empty()) return {};
+  if (objects.size() == 1) return objects[0] + "\r\n";
+  return "[" + fmt::format("{}", fmt::join(objects, ",")) + "]\r\n";
+}
+
+// The console writes non-ASCII characters in its code page.
+Bytes in_console_code_page(const std::string& utf8) {
+  Bytes out;
+  const std::u16string units = utf8_to_utf16(utf8);
+  for (char16_t u : units) out.push_back(u < 0x100 ? static_cast<std::uint8_t>(u) : std::uint8_t{'?'});
+  return out;
+}
+
+std::optional<std::string> read_text_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+platform::RunResult output(Machine::Impl& m, const std::string& text) {
+  return {platform::CapturedOutput{m.latin1_output ? in_console_code_page(text) : to_bytes(text), {}}, {0}};
+}
+
+platform::RunResult silent() { return {platform::CapturedOutput{}, {0}}; }
+
+}  // namespace
+
+const std::string& script_text(Script s) {
+  switch (s) {
+    case Script::Enumeration: return kEnumerationScript;
+  }
+  return kEnumerationScript;
+}
+
+std::vector<std::u16string> split_command_line(std::u16string_view line) {
+  std::vector<std::u16string> args;
+  std::size_t i = 0;
+  // argv[0] ends at the first blank outside quotes; backslashes are literal there.
+  {
+    std::u16string a;
+    bool quoted = false;
+    while (i < line.size() && (quoted || (line[i] != u' ' && line[i] != u'\t'))) {
+      if (line[i] == u'"')
+        quoted = !quoted;
+      else
+        a.push_back(line[i]);
+      ++i;
+    }
+    args.push_back(a);
+  }
+  while (true) {
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t')) ++i;
+    if (i >= line.size()) break;
+    std::u16string a;
+    bool quoted = false;
+    while (i < line.size()) {
+      const char16_t c = line[i];
+      if (!quoted && (c == u' ' || c == u'\t')) break;
+      if (c == u'\\') {
+        std::size_t slashes = 0;
+        while (i < line.size() && line[i] == u'\\') {
+          ++slashes;
+          ++i;
+        }
+        if (i < line.size() && line[i] == u'"') {
+          a.append(slashes / 2, u'\\');
+          if (slashes % 2 == 1) {  // an escaped quote
+            a.push_back(u'"');
+            ++i;
+          }
+        } else {
+          a.append(slashes, u'\\');
+        }
+        continue;
+      }
+      if (c == u'"') {
+        if (quoted && i + 1 < line.size() && line[i + 1] == u'"') {
+          a.push_back(u'"');  // "" inside quotes is a literal quote
+          i += 2;
+        } else {
+          quoted = !quoted;
+          ++i;
+        }
+        continue;
+      }
+      a.push_back(c);
+      ++i;
+    }
+    args.push_back(a);
+  }
+  return args;
+}
+
+platform::RunResult run_stand_in(Machine::Impl& m, const std::u16string& program, const std::u16string& command_line,
+                                 std::uint32_t flags) {
+  const std::string prog = utf16_to_utf8(program);
+  const std::string line = utf16_to_utf8(command_line);
+  m.log({"CreateProcess", prog, flags, 0, 0, line});
+
+  const std::string system = "C:\\Windows\\System32";
+  const bool is_powershell = same_path(prog, system + "\\WindowsPowerShell\\v1.0\\powershell.exe");
+  if (!is_powershell || !m.powershell_present) return {std::nullopt, {platform::kErrorFileNotFound}};
+
+  std::vector<std::string> args;
+  for (const auto& a : split_command_line(command_line)) args.push_back(utf16_to_utf8(a));
+  const std::vector<std::string> file_form{"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-File"};
+  const std::vector<std::string> command_form{"-NoProfile", "-NonInteractive", "-Command"};
+  auto starts_with = [&](const std::vector<std::string>& head) {
+    return args.size() == head.size() + 2 && std::equal(head.begin(), head.end(), args.begin() + 1);
+  };
+
+  if (starts_with(file_form)) {
+    const auto script = read_text_file(args.back());
+    if (!script) return silent();  // PowerShell complains on standard error only
+    if (*script == kEnumerationScript) {
+      if (auto it = m.script_outputs.find(Script::Enumeration); it != m.script_outputs.end())
+        return {platform::CapturedOutput{it->second, {}}, {0}};
+      return output(m, enumeration_answer(m));
+    }
+    m.unrecognised.push_back("-File script: " + *script);
+    return silent();
+  }
+  if (starts_with(command_form)) {
+    if (auto it = m.command_answers.find(args.back()); it != m.command_answers.end())
+      return {platform::CapturedOutput{it->second, {}}, {0}};
+    m.unrecognised.push_back("-Command script: " + args.back());
+    return silent();
+  }
+  m.unrecognised.push_back("command line: " + line);
+  return silent();
+}
+
+}  // namespace varnokt::sim
