@@ -171,6 +171,16 @@ std::string trim(std::string_view text) {
   return std::string(text.substr(begin, end - begin));
 }
 
+std::string trim_end(std::string_view text) {
+  std::size_t end = 0, i = 0;
+  while (i < text.size()) {
+    bool ok;
+    const char32_t cp = decode_one(text, i, ok);
+    if (!ok || !is_unicode_space(cp)) end = i;
+  }
+  return std::string(text.substr(0, end));
+}
+
 std::string ascii_upper(std::string_view text) {
   std::string out(text);
   for (char& c : out)

@@ -62,7 +62,9 @@ std::vector<Bytes> open_pipes(const Device& d) {
   return pipes;
 }
 
-std::optional<Bytes> descriptor_reply(const Device& d, std::uint16_t value) {
+}  // namespace
+
+std::optional<Bytes> standard_descriptor(const Device& d, std::uint16_t value) {
   const std::uint8_t type = static_cast<std::uint8_t>(value >> 8);
   const std::uint8_t index = static_cast<std::uint8_t>(value & 0xFF);
   switch (type) {
@@ -83,11 +85,12 @@ std::optional<Bytes> descriptor_reply(const Device& d, std::uint16_t value) {
       }
       return b;
     }
+    case 0x0F:
+      if (d.bos.empty()) return std::nullopt;
+      return d.bos;
     default: return std::nullopt;
   }
 }
-
-}  // namespace
 
 bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t code, std::span<const std::uint8_t> in,
                       std::span<std::uint8_t> out, std::uint32_t& returned, std::uint32_t& error) {
@@ -168,7 +171,7 @@ bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t cod
     if (!dev) return fail(platform::kErrorGenFailure);
     const std::uint16_t value = get16(in, 6);
     const std::uint16_t length = get16(in, 10);
-    auto reply = descriptor_reply(*dev, value);
+    auto reply = standard_descriptor(*dev, value);
     if (!reply) return fail(platform::kErrorGenFailure);  // the device stalls
     const std::size_t room = std::min<std::size_t>(length, out.size() - kDescriptorRequestHeader);
     const std::size_t n = std::min(room, reply->size());

@@ -254,6 +254,16 @@ std::size_t Machine::open_handles() const {
   std::scoped_lock lock(impl_->mu);
   return impl_->handles.size();
 }
+std::size_t Machine::open_winusb_interfaces() const {
+  std::scoped_lock lock(impl_->mu);
+  return impl_->winusb.size();
+}
+Device* Machine::find(std::uint16_t vid, std::uint16_t pid) {
+  std::scoped_lock lock(impl_->mu);
+  for (const auto& placed : impl_->all_devices())
+    if (placed.device->vid() == vid && placed.device->pid() == pid) return placed.device.get();
+  return nullptr;
+}
 std::vector<std::string> Machine::unrecognised() const {
   std::scoped_lock lock(impl_->mu);
   return impl_->unrecognised;

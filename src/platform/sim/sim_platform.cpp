@@ -11,7 +11,6 @@
 #include "support/text.h"
 
 namespace varnokt::platform {
-namespace {
 
 thread_local std::uint32_t t_last_error = 0;
 
@@ -19,6 +18,9 @@ bool failed(std::uint32_t code) {
   t_last_error = code;
   return false;
 }
+
+namespace {
+
 
 std::string hex_code(std::uint32_t code) {
   return fmt::format("0x{:x}", code);
@@ -70,8 +72,13 @@ Handle create_file(const std::u16string& path, std::uint32_t access, std::uint32
   }
   if (!obj) {
     for (const auto& placed : m.all_devices())
-      if (placed.device->has_interface && sim::same_path(sim::interface_path_of(*placed.device), p))
+      if (placed.device->has_interface && sim::same_path(sim::interface_path_of(*placed.device), p)) {
+        if (placed.device->service != "WinUSB" && placed.device->open_error) {
+          t_last_error = *placed.device->open_error;
+          return kInvalidHandle;
+        }
         obj = sim::OpenObject{sim::OpenObject::Kind::DeviceFile, p, nullptr, placed.device};
+      }
   }
   if (!obj) {
     t_last_error = kErrorFileNotFound;
@@ -122,22 +129,6 @@ bool device_io_control(Handle h, std::uint32_t code, std::span<const std::uint8_
       for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(fault->actual_length >> (8 * i));
   }
   return true;
-}
-
-// WinUSB arrives with the device-access layer of the simulated machine.
-bool winusb_initialize(Handle, WinUsbInterface&) { return failed(kErrorNotSupported); }
-bool winusb_free(WinUsbInterface) { return failed(kErrorInvalidHandle); }
-bool winusb_set_pipe_policy(WinUsbInterface, std::uint8_t, std::uint32_t, std::span<const std::uint8_t>) {
-  return failed(kErrorInvalidHandle);
-}
-bool winusb_control_transfer(WinUsbInterface, const SetupPacket&, std::span<std::uint8_t>, std::uint32_t&) {
-  return failed(kErrorInvalidHandle);
-}
-bool winusb_read_pipe(WinUsbInterface, std::uint8_t, std::span<std::uint8_t>, std::uint32_t&) {
-  return failed(kErrorInvalidHandle);
-}
-bool winusb_write_pipe(WinUsbInterface, std::uint8_t, std::span<const std::uint8_t>, std::uint32_t&) {
-  return failed(kErrorInvalidHandle);
 }
 
 std::optional<std::u16string> system_message(std::uint32_t id) {
