@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/machine_impl.h"
+#include "support/bytes.h"
 #include "support/text.h"
 
 namespace varnokt::platform {
@@ -111,8 +112,8 @@ bool device_io_control(Handle h, std::uint32_t code, std::span<const std::uint8_
   const std::string target = it == m.handles.end() ? std::string{} : it->second.path;
   std::optional<std::uint32_t> port;
   std::optional<std::uint16_t> value;
-  if (in.size() >= 4) port = in[0] | (in[1] << 8) | (in[2] << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
-  if (code == 0x220410 && in.size() >= 8) value = static_cast<std::uint16_t>(in[6] | (in[7] << 8));
+  if (in.size() >= 4) port = le32(in, 0);
+  if (code == 0x220410 && in.size() >= 8) value = le16(in, 6);
   m.log({"DeviceIoControl", target, code, port.value_or(0), value.value_or(0), {}});
   if (it == m.handles.end()) return failed(kErrorInvalidHandle);
 
