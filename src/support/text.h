@@ -33,6 +33,9 @@ std::string trim(std::string_view text);
 std::string trim_end(std::string_view text);
 
 std::string ascii_upper(std::string_view text);
+// Simple Unicode lower-case mapping for the scripts device names use (Latin,
+// Greek, Cyrillic, full-width forms); other code points stay as they are.
+std::string unicode_lower(std::string_view text);
 std::string ascii_lower(std::string_view text);
 
 }  // namespace varnokt
