@@ -63,6 +63,14 @@ class ConfigBuilder {
 class Hub;
 struct Device;
 
+// One Plug and Play entry, in the order of the list.
+struct PnpEntry {
+  std::string friendly_name;  // empty: printed as null
+  std::string instance_id;
+  std::string pnp_class;
+  std::string status;
+};
+
 // A control request as the device sees it.
 struct ControlKey {
   std::uint8_t request_type = 0;
@@ -107,6 +115,10 @@ struct Device {
   std::string status = "OK";
   bool listed = true;                       // shown in the Plug and Play list
   std::vector<std::string> function_ids;    // entries listed right after it (composite functions)
+  std::vector<PnpEntry> children;     // other entries it brings (a disk, a HID collection)
+  // SelectiveSuspendEnabled under its Device Parameters key, as PowerShell
+  // prints the value ("1", "0", "1 0 0 0" for a binary one); absent: not set.
+  std::optional<std::string> selective_suspend;
 
   // Device interface of class USB device; absent on a class-driver device.
   bool has_interface = true;
@@ -176,13 +188,6 @@ struct Controller {
   Hub& root_hub() { return *root; }
 };
 
-// One Plug and Play entry, in the order of the list.
-struct PnpEntry {
-  std::string friendly_name;  // empty: printed as null
-  std::string instance_id;
-  std::string pnp_class;
-  std::string status;
-};
 
 // A recorded platform call, for order and absence checks.
 struct Call {
@@ -217,7 +222,7 @@ struct Fault {
 };
 
 // The program's fixed scripts that the stand-in recognises.
-enum class Script { Enumeration };
+enum class Script { Enumeration, PowerStatus, Wmi };
 
 class Machine {
  public:
