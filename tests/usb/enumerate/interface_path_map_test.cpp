@@ -11,6 +11,7 @@ struct MapCase {
   const char* name;
   std::vector<std::string> paths;
   InterfacePathMap expected;
+  friend void PrintTo(const MapCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PathMap : public ::testing::TestWithParam<MapCase> {};

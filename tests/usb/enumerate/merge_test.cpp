@@ -54,6 +54,7 @@ struct MergeCase {
   std::vector<UsbDevice> preliminary;
   std::vector<UsbDevice> walked;
   std::vector<UsbDevice> expected;
+  friend void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Merge : public ::testing::TestWithParam<MergeCase> {};

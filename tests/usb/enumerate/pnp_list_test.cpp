@@ -18,6 +18,7 @@ struct PnpCase {
   const char* name;
   std::string output;
   std::vector<Expected> records;
+  friend void PrintTo(const PnpCase& c, std::ostream* os) { *os << c.name; }
 };
 
 UsbDevice preliminary(const Expected& e) {

@@ -39,6 +39,7 @@ struct ConfigCase {
   const char* name;
   Bytes bytes;
   ConfigInfo expected;
+  friend void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ConfigParse : public ::testing::TestWithParam<ConfigCase> {};
