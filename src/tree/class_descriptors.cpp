@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "support/bytes.h"
-#include "usb/classes/hex_text.h"
+#include "support/hex.h"
 #include "usb/classes/printer_protocol.h"
 #include "usb/classes/version_text.h"
 

@@ -1,4 +1,4 @@
-#include "usb/classes/hex_text.h"
+#include "support/hex.h"
 
 namespace varnokt {
 
