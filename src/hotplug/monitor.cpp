@@ -1,5 +1,8 @@
 #include "hotplug/monitor.h"
 
+#include "platform/platform.h"
+#include "usb/enumerate/enumerate.h"
+
 
 namespace varnokt {
 
@@ -32,6 +35,11 @@ void hotplug_monitor(const std::shared_ptr<RunFlag>& run, const std::shared_ptr<
     }
     old_set = std::move(new_set);
   }
+}
+
+MonitorHooks default_monitor_hooks(std::function<void()> request_repaint) {
+  return {[] { return enumerate_devices(); }, [](std::chrono::milliseconds d) { platform::sleep_for(d); },
+          std::move(request_repaint)};
 }
 
 }  // namespace varnokt

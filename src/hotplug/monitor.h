@@ -34,4 +34,7 @@ inline constexpr std::chrono::milliseconds kHotplugPollInterval{2000};
 void hotplug_monitor(const std::shared_ptr<RunFlag>& run, const std::shared_ptr<HotplugLog>& log,
                      const MonitorHooks& hooks);
 
+// The real enumerator and platform sleep, with the given repaint request.
+MonitorHooks default_monitor_hooks(std::function<void()> request_repaint);
+
 }  // namespace varnokt
