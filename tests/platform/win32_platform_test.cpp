@@ -4,9 +4,14 @@
 // WinUSB is not called here.
 #ifdef _WIN32
 
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -88,6 +93,50 @@ TEST(Win32Process, RunsOverlapFromSeveralThreads) {
   }
 }
 
+// Another thread's pipe end is inheritable from its creation until its own
+// child has started. A child started meanwhile must not get a copy: it
+// would hold that pipe open, and the other run would wait for it to end.
+class Win32Inheritance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    ASSERT_TRUE(CreatePipe(&read_end_, &write_end_, &inheritable, 0));
+  }
+  void TearDown() override {
+    if (write_end_ != nullptr) CloseHandle(write_end_);
+    CloseHandle(read_end_);
+  }
+  // Closes our write end while the child runs. Without another copy the
+  // read sees the end at once; with one it waits for the child to end.
+  void expect_no_copy_in_the_child() {
+    CloseHandle(write_end_);
+    write_end_ = nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    char byte = 0;
+    DWORD got = 0;
+    EXPECT_FALSE(ReadFile(read_end_, &byte, 1, &got, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  }
+  static constexpr const char16_t* kSomeSeconds = u"ping -n 4 127.0.0.1 >nul";
+  HANDLE read_end_ = nullptr;
+  HANDLE write_end_ = nullptr;
+};
+
+TEST_F(Win32Inheritance, CapturedChildGetsOnlyItsOwnHandles) {
+  RunResult run;
+  std::thread child([&run] { run = run_cmd(kSomeSeconds); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the child is running by now
+  expect_no_copy_in_the_child();
+  child.join();
+  EXPECT_TRUE(run.output) << "start failed with " << run.failure.code;
+}
+
+TEST_F(Win32Inheritance, DetachedChildInheritsNothing) {
+  ASSERT_EQ(start_detached(cmd_path(), u"cmd.exe /q /c " + std::u16string(kSomeSeconds)), 0u);
+  expect_no_copy_in_the_child();
+}
+
 TEST(Win32Process, MissingProgramFailsToStartWithFileNotFound) {
   const std::u16string missing = system_directory() + u"\\varnokt-no-such-program.exe";
   const auto run = run_captured(missing, u"\"" + missing + u"\"", kCreateNoWindow);
@@ -101,8 +150,6 @@ TEST(Win32Process, SystemProgramsRunByTheirFullPath) {
   ASSERT_TRUE(run) << run.error().message;
   EXPECT_EQ(text_of(run->out), "hello\r\n");
 }
-
-TEST(Win32Process, StartsDetached) { EXPECT_EQ(start_detached(cmd_path(), u"cmd.exe /c exit"), 0u); }
 
 TEST(Win32System, SystemDirectoryHasNoClosingSeparator) {
   const std::u16string dir = system_directory();

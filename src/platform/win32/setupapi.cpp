@@ -1,6 +1,7 @@
 // Device interface lists through SetupAPI.
 
 #include "platform/win32/win32_api.h"
+#include "support/text.h"
 
 #include <setupapi.h>  // after <windows.h>, which it relies on
 
@@ -58,11 +59,9 @@ std::optional<std::u16string> device_path(HDEVINFO set, SP_DEVICE_INTERFACE_DATA
   info.cbSize = sizeof(SP_DEVINFO_DATA);
   if (!SetupDiGetDeviceInterfaceDetailW(set, &iface, detail, required, nullptr, &info)) return std::nullopt;
 
-  const std::size_t max_units = (required - kDevicePathOffset) / sizeof(wchar_t);
-  const wchar_t* units = detail->DevicePath;
-  std::size_t n = 0;
-  while (n < max_units && units[n] != L'\0') ++n;
-  return win32::from_wide(units, n);
+  const std::span<const std::uint8_t> record(reinterpret_cast<const std::uint8_t*>(storage.data()), required);
+  const auto path_bytes = record.subspan(kDevicePathOffset);
+  return read_zero_ended_utf16le(path_bytes, path_bytes.size() / 2);
 }
 
 }  // namespace
