@@ -29,8 +29,13 @@ std::u16string utf8_to_utf16(std::string_view text);
 bool is_unicode_space(char32_t c);
 // Removes Unicode white space at both ends of valid UTF-8 text.
 std::string trim(std::string_view text);
+// Removes Unicode white space at the end only.
+std::string trim_end(std::string_view text);
 
 std::string ascii_upper(std::string_view text);
+// Simple Unicode lower-case mapping for the scripts device names use (Latin,
+// Greek, Cyrillic, full-width forms); other code points stay as they are.
+std::string unicode_lower(std::string_view text);
 std::string ascii_lower(std::string_view text);
 
 }  // namespace varnokt

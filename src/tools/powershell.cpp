@@ -29,11 +29,16 @@ std::string fill_hex4(std::string_view script_template, std::initializer_list<st
 
 std::string device_lookup(std::uint16_t vid, std::uint16_t pid) { return fill_hex4(kDeviceLookup, {vid, pid}); }
 
-std::string run_powershell(std::string_view script) {
+Result<std::string> try_run_powershell(std::string_view script) {
   auto run = run_system_program(SystemProgram::PowerShell,
                                 {u"-NoProfile", u"-NonInteractive", u"-Command", utf8_to_utf16(script)});
-  if (!run) return fmt::format("Error: {}", run.error().message);
+  if (!run) return std::unexpected(run.error());
   return trim(utf8_lossy(run->out));
+}
+
+std::string run_powershell(std::string_view script) {
+  auto out = try_run_powershell(script);
+  return out ? std::move(*out) : fmt::format("Error: {}", out.error().message);
 }
 
 }  // namespace varnokt

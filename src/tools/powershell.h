@@ -6,12 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "support/error.h"
+
 namespace varnokt {
 
 // Runs `script` with -NoProfile -NonInteractive -Command and returns its
 // standard output decoded as UTF-8 (invalid sequences as U+FFFD) and trimmed,
 // or "Error: {}" when PowerShell cannot be started.
 std::string run_powershell(std::string_view script);
+// The same run, with a failed start kept apart from the output.
+Result<std::string> try_run_powershell(std::string_view script);
 
 // The first line of every device script: finds the first present Plug and
 // Play device whose hardware id matches the VID and PID.

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim.h"
+#include "support/bytes.h"
 #include "support/text.h"
 #include "tools/command_line.h"
 
@@ -12,10 +13,6 @@ namespace {
 
 using platform::Handle;
 using sim::Bytes;
-
-std::uint32_t u32(const Bytes& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
 
 class SimHubDriver : public ::testing::Test {
  protected:
@@ -51,7 +48,7 @@ TEST_F(SimHubDriver, AnswersTheSharedCodeByKindOfHandle) {
   ASSERT_TRUE(ioctl(c, 0x220408, name, got));
   const std::u16string units = read_zero_ended_utf16le(std::span(name).subspan(4), 130);
   EXPECT_EQ(utf16_to_utf8(units), root->name());
-  EXPECT_EQ(u32(name, 0), 4 + 2 * (units.size() + 1));
+  EXPECT_EQ(le32(name, 0), 4 + 2 * (units.size() + 1));
   EXPECT_TRUE(platform::close_handle(c));
 
   const Handle h = open("\\\\.\\" + root->name());
@@ -101,7 +98,7 @@ TEST_F(SimHubDriver, ConnectionNameAndDescriptors) {
   name[0] = 3;
   ASSERT_TRUE(ioctl(h, 0x220414, name, got));
   EXPECT_EQ(utf16_to_utf8(read_zero_ended_utf16le(std::span(name).subspan(8), 258)), hub->name());
-  EXPECT_EQ(u32(name, 4), got);
+  EXPECT_EQ(le32(name, 4), got);
 
   Bytes req(12 + 256, 0);
   req[0] = 2;
@@ -152,7 +149,7 @@ TEST_F(SimHubDriver, FaultsApplyToMatchingRequests) {
   Bytes name(524, 0);
   name[0] = 3;
   ASSERT_TRUE(ioctl(h, 0x220414, name, got));
-  EXPECT_EQ(u32(name, 4), 900u);
+  EXPECT_EQ(le32(name, 4), 900u);
   platform::close_handle(h);
 
   machine->add_failing_controller(5);

@@ -62,3 +62,23 @@ TEST(AsciiCase, LeavesNonAsciiBytesAlone) {
 
 }  // namespace
 }  // namespace varnokt
+
+namespace varnokt {
+namespace {
+
+TEST(UnicodeLower, FoldsLatinGreekCyrillicAndFullWidth) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"HID Keyboard", "hid keyboard"},
+      {"\xC3\x89" "CRAN \xC3\x96L", "\xC3\xA9" "cran \xC3\xB6l"},       // ÉCRAN ÖL
+      {"\xC3\x97", "\xC3\x97"},                                       // × stays
+      {"\xC5\x81\xC3\x93\xC5\xBB", "\xC5\x82\xC3\xB3\xC5\xBC"},       // ŁÓŻ
+      {"\xCE\xA9\xCE\x94", "\xCF\x89\xCE\xB4"},                       // ΩΔ
+      {"\xD0\x9C\xD0\xAB\xD0\xA8\xD0\x81", "\xD0\xBC\xD1\x8B\xD1\x88\xD1\x91"},  // МЫШЁ
+      {"\xEF\xBC\xA1\xEF\xBC\xBA", "\xEF\xBD\x81\xEF\xBD\x9A"},       // ＡＺ
+      {"\xF0\x9F\x94\x8A", "\xF0\x9F\x94\x8A"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(unicode_lower(in), out) << in;
+}
+
+}  // namespace
+}  // namespace varnokt

@@ -69,6 +69,7 @@ Device storage_stick() {
                  .config(ConfigBuilder(1, 0x80, 100).interface(0, 0, 8, 6, 0x50).endpoint(0x81, 2, 512, 0).endpoint(0x02, 2, 512, 1))
                  .named("USB Mass Storage Device");
   d.service = "USBSTOR";
+  d.children.push_back({"SanDisk Cruzer Blade USB Device", "USBSTOR\\DISK&VEN_SANDISK&PROD_CRUZER_BLADE&REV_1.26\\4C530001130118119420&0", "DiskDrive", "OK"});
   return d;
 }
 
@@ -227,7 +228,7 @@ std::shared_ptr<Machine> make_bench() {
   m->set_call_logging(false);
 
   auto& xhci = m->add_controller(10).root_hub();
-  xhci.attach(1, mouse());
+  xhci.attach(1, mouse()).selective_suspend = "1";
   xhci.attach(2, keyboard());
   auto& hub = xhci.attach_hub(3, device(0x05E3, 0x0610).release(0x9223).strings3("GenesysLogic", "USB2.0 Hub", "")
                                      .config(ConfigBuilder(1, 0xE0, 50).interface(0, 0, 9, 0, 1).endpoint(0x81, 3, 1, 12)),
@@ -238,10 +239,11 @@ std::shared_ptr<Machine> make_bench() {
                                4);
   inner.attach(1, card_reader());
   inner.attach(3, serial_adapter());
-  hub.attach(4, storage_stick());
+  auto& stick = hub.attach(4, storage_stick());
+  stick.selective_suspend = "0";
   xhci.attach(4, webcam());
   xhci.attach(5, headset());
-  xhci.attach(6, dfu_board());
+  xhci.attach(6, dfu_board()).selective_suspend = "1 0 0 0";
   xhci.attach(7, camera());
   xhci.attach(8, bare_vendor_device());
   xhci.attach(9, billboard());

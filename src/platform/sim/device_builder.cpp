@@ -2,17 +2,10 @@
 #include <algorithm>
 
 #include "platform/sim/sim.h"
+#include "support/bytes.h"
 #include "support/text.h"
 
 namespace varnokt::sim {
-namespace {
-
-void put16(Bytes& b, std::size_t at, std::uint16_t v) {
-  b[at] = static_cast<std::uint8_t>(v & 0xFF);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-}  // namespace
 
 ConfigBuilder::ConfigBuilder(std::uint8_t value, std::uint8_t attributes, std::uint8_t max_power_2ma,
                              std::uint8_t i_configuration)
@@ -36,7 +29,7 @@ ConfigBuilder& ConfigBuilder::num_endpoints(std::uint8_t n) {
 ConfigBuilder& ConfigBuilder::endpoint(std::uint8_t address, std::uint8_t attributes, std::uint16_t max_packet,
                                        std::uint8_t interval) {
   Bytes e{7, 5, address, attributes, 0, 0, interval};
-  put16(e, 4, max_packet);
+  put_le16(e, 4, max_packet);
   items_.push_back({std::move(e), false, std::nullopt});
   return *this;
 }
@@ -71,7 +64,7 @@ Bytes ConfigBuilder::build() const {
     if (counting != 0 && item.bytes.size() >= 2 && item.bytes[1] == 5) ++out[counting + 4];
     out.insert(out.end(), item.bytes.begin(), item.bytes.end());
   }
-  put16(out, 2, total_override_.value_or(static_cast<std::uint16_t>(out.size())));
+  put_le16(out, 2, total_override_.value_or(static_cast<std::uint16_t>(out.size())));
   out[4] = static_cast<std::uint8_t>(numbers.size());
   return out;
 }
@@ -79,17 +72,17 @@ Bytes ConfigBuilder::build() const {
 Device device(std::uint16_t vid, std::uint16_t pid) {
   Device d;
   d.descriptor = Bytes{18, 1, 0x00, 0x02, 0, 0, 0, 64, 0, 0, 0, 0, 0x00, 0x01, 0, 0, 0, 0};
-  put16(d.descriptor, 8, vid);
-  put16(d.descriptor, 10, pid);
+  put_le16(d.descriptor, 8, vid);
+  put_le16(d.descriptor, 10, pid);
   return d;
 }
 
 Device& Device::usb(std::uint16_t bcd) {
-  put16(descriptor, 2, bcd);
+  put_le16(descriptor, 2, bcd);
   return *this;
 }
 Device& Device::release(std::uint16_t bcd_device) {
-  put16(descriptor, 12, bcd_device);
+  put_le16(descriptor, 12, bcd_device);
   return *this;
 }
 Device& Device::cls(std::uint8_t c, std::uint8_t sub, std::uint8_t proto) {

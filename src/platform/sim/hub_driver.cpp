@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/sim/machine_impl.h"
+#include "support/bytes.h"
 
 namespace varnokt::sim {
 namespace {
@@ -19,30 +20,15 @@ constexpr std::size_t kPipeInfoSize = 11;
 constexpr std::size_t kDescriptorRequestHeader = 12;
 constexpr std::size_t kMaxStringUnits = 126;  // a string descriptor is at most 254 bytes
 
-void put16(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
-  b[at] = static_cast<std::uint8_t>(v & 0xFF);
-  b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-}
-void put32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
-  put16(b, at, v & 0xFFFF);
-  put16(b, at + 2, v >> 16);
-}
-std::uint32_t get32(std::span<const std::uint8_t> b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-std::uint16_t get16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
 // Writes a zero-ended name after `header` bytes, as much as fits, and the
 // byte count the whole reply needs into the ActualLength field.
 std::uint32_t write_name(std::span<std::uint8_t> out, std::size_t header, std::size_t length_field,
                          const std::u16string& name) {
   const std::size_t need = header + 2 * (name.size() + 1);
-  put32(out, length_field, static_cast<std::uint32_t>(need));
+  put_le32(out, length_field, static_cast<std::uint32_t>(need));
   const std::size_t room = (out.size() - header) / 2;
   const std::size_t units = std::min(room, name.size() + 1);
-  for (std::size_t i = 0; i < units; ++i) put16(out, header + 2 * i, i < name.size() ? name[i] : 0);
+  for (std::size_t i = 0; i < units; ++i) put_le16(out, header + 2 * i, i < name.size() ? name[i] : 0);
   return static_cast<std::uint32_t>(std::min(out.size(), need));
 }
 
@@ -62,7 +48,9 @@ std::vector<Bytes> open_pipes(const Device& d) {
   return pipes;
 }
 
-std::optional<Bytes> descriptor_reply(const Device& d, std::uint16_t value) {
+}  // namespace
+
+std::optional<Bytes> standard_descriptor(const Device& d, std::uint16_t value) {
   const std::uint8_t type = static_cast<std::uint8_t>(value >> 8);
   const std::uint8_t index = static_cast<std::uint8_t>(value & 0xFF);
   switch (type) {
@@ -83,11 +71,12 @@ std::optional<Bytes> descriptor_reply(const Device& d, std::uint16_t value) {
       }
       return b;
     }
+    case 0x0F:
+      if (d.bos.empty()) return std::nullopt;
+      return d.bos;
     default: return std::nullopt;
   }
 }
-
-}  // namespace
 
 bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t code, std::span<const std::uint8_t> in,
                       std::span<std::uint8_t> out, std::uint32_t& returned, std::uint32_t& error) {
@@ -123,14 +112,14 @@ bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t cod
   }
 
   if (in.size() < 4) return fail(platform::kErrorInvalidParameter);
-  const std::uint32_t port = get32(in, 0);
+  const std::uint32_t port = le32(in, 0);
   if (port == 0 || port > hub.port_count()) return fail(platform::kErrorInvalidParameter);
   const Device* dev = hub.at(port);
 
   if (code == kConnectionInfoEx) {
     if (out.size() < kConnectionInfoFixed) return fail(platform::kErrorInsufficientBuffer);
     std::fill(out.begin(), out.end(), std::uint8_t{0});
-    put32(out, 0, port);
+    put_le32(out, 0, port);
     if (!dev) {
       returned = kConnectionInfoFixed;
       return true;
@@ -139,10 +128,10 @@ bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t cod
     out[22] = dev->configs.empty() ? 0 : 1;
     out[23] = dev->speed;
     out[24] = dev->hub ? 1 : 0;
-    put16(out, 25, port + 1);
+    put_le16(out, 25, static_cast<std::uint16_t>(port + 1));
     const auto pipes = open_pipes(*dev);
-    put32(out, 27, static_cast<std::uint32_t>(pipes.size()));
-    put32(out, 31, 1);  // DeviceConnected
+    put_le32(out, 27, static_cast<std::uint32_t>(pipes.size()));
+    put_le32(out, 31, 1);  // DeviceConnected
     std::size_t at = kConnectionInfoFixed;
     for (const auto& p : pipes) {
       if (at + kPipeInfoSize > out.size()) break;
@@ -156,7 +145,7 @@ bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t cod
   if (code == kConnectionName) {
     if (out.size() < 10) return fail(platform::kErrorInsufficientBuffer);
     std::fill(out.begin(), out.end(), std::uint8_t{0});
-    put32(out, 0, port);
+    put_le32(out, 0, port);
     const std::u16string name = dev && dev->hub ? to_units(dev->hub->name()) : std::u16string{};
     returned = write_name(out, 8, 4, name);
     return true;
@@ -166,9 +155,9 @@ bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t cod
     if (in.size() < kDescriptorRequestHeader || out.size() < kDescriptorRequestHeader)
       return fail(platform::kErrorInvalidParameter);
     if (!dev) return fail(platform::kErrorGenFailure);
-    const std::uint16_t value = get16(in, 6);
-    const std::uint16_t length = get16(in, 10);
-    auto reply = descriptor_reply(*dev, value);
+    const std::uint16_t value = le16(in, 6);
+    const std::uint16_t length = le16(in, 10);
+    auto reply = standard_descriptor(*dev, value);
     if (!reply) return fail(platform::kErrorGenFailure);  // the device stalls
     const std::size_t room = std::min<std::size_t>(length, out.size() - kDescriptorRequestHeader);
     const std::size_t n = std::min(room, reply->size());

@@ -118,6 +118,7 @@ Device& Hub::attach(std::uint32_t port, Device d) {
     m.pnp.push_back({{stored->friendly_name, stored->instance_id, cls, stored->status}, stored.get()});
     for (const auto& fid : stored->function_ids)
       m.pnp.push_back({{stored->friendly_name, fid, cls, stored->status}, stored.get()});
+    for (const auto& child : stored->children) m.pnp.push_back({child, stored.get()});
   }
   return *stored;
 }
@@ -173,6 +174,9 @@ Controller& Machine::add_controller(std::uint8_t root_ports) {
   c->root = std::make_shared<Hub>(*this, fmt::format("USB#ROOT_HUB30#4&{:x}&0&0#{}", fnv1a(c->interface_path),
                                                      kHubInterfaceGuid),
                                   root_ports);
+  impl_->pnp.push_back({{"USB Root Hub (USB 3.0)",
+                         fmt::format("USB\\ROOT_HUB30\\4&{:x}&0&0", fnv1a(c->interface_path)), "USB", "OK"},
+                        nullptr});
   impl_->controllers.push_back(std::move(c));
   return *impl_->controllers.back();
 }
@@ -253,6 +257,16 @@ std::size_t Machine::count_calls(const std::string& op, std::uint32_t code) cons
 std::size_t Machine::open_handles() const {
   std::scoped_lock lock(impl_->mu);
   return impl_->handles.size();
+}
+std::size_t Machine::open_winusb_interfaces() const {
+  std::scoped_lock lock(impl_->mu);
+  return impl_->winusb.size();
+}
+Device* Machine::find(std::uint16_t vid, std::uint16_t pid) {
+  std::scoped_lock lock(impl_->mu);
+  for (const auto& placed : impl_->all_devices())
+    if (placed.device->vid() == vid && placed.device->pid() == pid) return placed.device.get();
+  return nullptr;
 }
 std::vector<std::string> Machine::unrecognised() const {
   std::scoped_lock lock(impl_->mu);

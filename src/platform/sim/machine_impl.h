@@ -28,6 +28,11 @@ struct Machine::Impl {
   std::vector<std::unique_ptr<Controller>> controllers;
   std::vector<PnpRecord> pnp;
   std::map<platform::Handle, OpenObject> handles;
+  struct WinUsbOpen {
+    std::shared_ptr<Device> device;
+    std::string path;
+  };
+  std::map<platform::WinUsbInterface, WinUsbOpen> winusb;
   platform::Handle next_handle = 0x100;
   std::vector<Call> calls;
   bool call_logging = true;
@@ -60,6 +65,9 @@ struct Machine::Impl {
 // Hub-driver replies (hub_driver.cpp).
 bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t code, std::span<const std::uint8_t> in,
                       std::span<std::uint8_t> out, std::uint32_t& returned, std::uint32_t& error);
+
+// Standard requests a device answers by itself (winusb_device.cpp).
+std::optional<Bytes> standard_descriptor(const Device& d, std::uint16_t value);
 
 // The system programs' stand-in (shell.cpp).
 platform::RunResult run_stand_in(Machine::Impl& m, const std::u16string& program, const std::u16string& command_line,

@@ -2,6 +2,7 @@
 // of the program's fixed scripts by its exact text (keeping its own copy, so
 // that a typo in the program shows) and answers from the machine's state in
 // Windows PowerShell's shape: CRLF lines and ConvertTo-Json escaping.
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -20,6 +21,103 @@ const std::string kEnumerationScript =
     "    $_.InstanceId -like 'USB\\VID_*&PID_*'\n"
     "} | Select-Object FriendlyName, InstanceId, Class, Status | ConvertTo-Json -Compress\n"
     "Write-Output $devices\n";
+
+const std::string kPowerStatusScript =
+    "$dev = Get-PnpDevice -PresentOnly | Where-Object { $_.HardwareId -match 'VID_{:04X}.*PID_{:04X}' } | "
+    "Select-Object -First 1\n"
+    "if ($dev) {\n"
+    "    Write-Output \"STATUS=$($dev.Status)\"\n"
+    "    $path = \"HKLM:\\SYSTEM\\CurrentControlSet\\Enum\\$($dev.InstanceId)\\Device Parameters\"\n"
+    "    $val = (Get-ItemProperty -LiteralPath $path -Name 'SelectiveSuspendEnabled' -ErrorAction "
+    "SilentlyContinue).SelectiveSuspendEnabled\n"
+    "    if ($null -ne $val) { Write-Output \"SELSUSP=$val\" } else { Write-Output \"SELSUSP=not set\" }\n"
+    "} else { Write-Output \"STATUS=not found\" }";
+
+const std::string kWmiScript =
+    "\n"
+    "Get-PnpDevice -PresentOnly | Where-Object { $_.InstanceId -like 'USB*' } |\n"
+    "    Select-Object FriendlyName, Status, InstanceId |\n"
+    "    Format-Table -AutoSize | Out-String\n";
+
+// A device's entries follow its state (a disabled device shows its status).
+std::string live_status(const PnpRecord& r) { return r.owner ? r.owner->status : r.entry.status; }
+
+// Matches a script against a template whose "{:04X}" slots each stand for
+// four upper-case hex digits; gives the slot values.
+std::optional<std::vector<std::uint16_t>> match_template(std::string_view script, std::string_view tmpl) {
+  std::vector<std::uint16_t> values;
+  std::size_t si = 0, ti = 0;
+  constexpr std::string_view kSlot = "{:04X}";
+  while (ti < tmpl.size()) {
+    if (tmpl.substr(ti, kSlot.size()) == kSlot) {
+      if (si + 4 > script.size()) return std::nullopt;
+      std::uint16_t v = 0;
+      for (std::size_t k = 0; k < 4; ++k) {
+        const char c = script[si + k];
+        const bool digit = c >= '0' && c <= '9', upper = c >= 'A' && c <= 'F';
+        if (!digit && !upper) return std::nullopt;
+        v = static_cast<std::uint16_t>(v * 16 + (digit ? c - '0' : c - 'A' + 10));
+      }
+      values.push_back(v);
+      si += 4;
+      ti += kSlot.size();
+      continue;
+    }
+    if (si >= script.size() || script[si] != tmpl[ti]) return std::nullopt;
+    ++si;
+    ++ti;
+  }
+  if (si != script.size()) return std::nullopt;
+  return values;
+}
+
+// DEVICE_LOOKUP: the first present entry whose hardware id matches
+// VID_vvvv.*PID_pppp without regard to case. Hardware ids carry the same
+// VID and PID as the instance id they belong to.
+const PnpRecord* lookup_device(const Machine::Impl& m, std::uint16_t vid, std::uint16_t pid) {
+  const std::string v = fmt::format("vid_{:04x}", vid), p = fmt::format("pid_{:04x}", pid);
+  for (const auto& r : m.pnp) {
+    const std::string id = ascii_lower(r.entry.instance_id);
+    const auto at = id.find(v);
+    if (at != std::string::npos && id.find(p, at + v.size()) != std::string::npos) return &r;
+  }
+  return nullptr;
+}
+
+std::string power_status_answer(const Machine::Impl& m, std::uint16_t vid, std::uint16_t pid) {
+  const PnpRecord* r = lookup_device(m, vid, pid);
+  if (!r) return "STATUS=not found\r\n";
+  const auto value = r->owner ? r->owner->selective_suspend : std::nullopt;
+  return fmt::format("STATUS={}\r\nSELSUSP={}\r\n", live_status(*r), value.value_or("not set"));
+}
+
+// Format-Table -AutoSize | Out-String over the USB* entries.
+std::string wmi_answer(const Machine::Impl& m) {
+  std::vector<std::array<std::string, 3>> rows;
+  for (const auto& r : m.pnp)
+    if (ascii_lower(r.entry.instance_id).starts_with("usb"))
+      rows.push_back({r.entry.friendly_name, live_status(r), r.entry.instance_id});
+  if (rows.empty()) return {};
+  std::array<std::string, 3> head{"FriendlyName", "Status", "InstanceId"};
+  std::array<std::size_t, 3> width{};
+  for (std::size_t c = 0; c < 3; ++c) {
+    width[c] = utf8_to_utf16(head[c]).size();
+    for (const auto& row : rows) width[c] = std::max(width[c], utf8_to_utf16(row[c]).size());
+  }
+  auto line = [&](const std::array<std::string, 3>& cells) {
+    std::string out;
+    for (std::size_t c = 0; c < 3; ++c) {
+      out += cells[c];
+      if (c < 2) out += std::string(width[c] - utf8_to_utf16(cells[c]).size() + 1, ' ');
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out + "\r\n";
+  };
+  std::string out = "\r\n" + line(head);
+  out += line({std::string(12, '-'), std::string(6, '-'), std::string(10, '-')});
+  for (const auto& row : rows) out += line(row);
+  return out + "\r\n\r\n";
+}
 
 // PowerShell's -like: * and ?, without regard to case.
 bool like(std::string_view text, std::string_view pattern) {
@@ -76,7 +174,7 @@ std::string enumeration_answer(const Machine::Impl& m) {
     if (!like(e.instance_id, "USB\\VID_*&PID_*\\*") && !like(e.instance_id, "USB\\VID_*&PID_*")) continue;
     objects.push_back(fmt::format("{{\"FriendlyName\":{},\"InstanceId\":{},\"Class\":{},\"Status\":{}}}",
                                   json_nullable(e.friendly_name), json_string(e.instance_id),
-                                  json_nullable(e.pnp_class), json_nullable(e.status)));
+                                  json_nullable(e.pnp_class), json_nullable(live_status(r))));
   }
   if (objects.empty()) return {};
   if (objects.size() == 1) return objects[0] + "\r\n";
@@ -108,6 +206,8 @@ platform::RunResult silent() { return {platform::CapturedOutput{}, {0}}; }
 const std::string& script_text(Script s) {
   switch (s) {
     case Script::Enumeration: return kEnumerationScript;
+    case Script::PowerStatus: return kPowerStatusScript;
+    case Script::Wmi: return kWmiScript;
   }
   return kEnumerationScript;
 }
@@ -197,12 +297,22 @@ platform::RunResult run_stand_in(Machine::Impl& m, const std::u16string& program
         return {platform::CapturedOutput{it->second, {}}, {0}};
       return output(m, enumeration_answer(m));
     }
+    if (*script == kWmiScript) {
+      if (auto it = m.script_outputs.find(Script::Wmi); it != m.script_outputs.end())
+        return {platform::CapturedOutput{it->second, {}}, {0}};
+      return output(m, wmi_answer(m));
+    }
     m.unrecognised.push_back("-File script: " + *script);
     return silent();
   }
   if (starts_with(command_form)) {
     if (auto it = m.command_answers.find(args.back()); it != m.command_answers.end())
       return {platform::CapturedOutput{it->second, {}}, {0}};
+    if (auto ids = match_template(args.back(), kPowerStatusScript)) {
+      if (auto it = m.script_outputs.find(Script::PowerStatus); it != m.script_outputs.end())
+        return {platform::CapturedOutput{it->second, {}}, {0}};
+      return output(m, power_status_answer(m, (*ids)[0], (*ids)[1]));
+    }
     m.unrecognised.push_back("-Command script: " + args.back());
     return silent();
   }

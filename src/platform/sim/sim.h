@@ -20,6 +20,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,42 @@ class ConfigBuilder {
 };
 
 class Hub;
+struct Device;
+
+// One Plug and Play entry, in the order of the list.
+struct PnpEntry {
+  std::string friendly_name;  // empty: printed as null
+  std::string instance_id;
+  std::string pnp_class;
+  std::string status;
+};
+
+// A control request as the device sees it.
+struct ControlKey {
+  std::uint8_t request_type = 0;
+  std::uint8_t request = 0;
+  std::uint16_t value = 0;
+  std::uint16_t index = 0;
+  friend auto operator<=>(const ControlKey&, const ControlKey&) = default;
+};
+
+// What a device does once opened through WinUSB. Standard GET_DESCRIPTOR
+// requests are answered from the same bytes the hub driver serves; anything
+// else comes from these tables or the hooks, and stalls otherwise.
+struct WinUsbModel {
+  std::map<ControlKey, Bytes> control_replies;  // data of IN requests
+  std::set<ControlKey> control_accepts;         // OUT requests that succeed
+  // Consulted first; nullopt lets the tables answer, a value in `stall` stalls.
+  std::function<std::optional<Bytes>(Device&, const ControlKey&, const Bytes& out_data, bool& stall)> on_control;
+  std::map<std::uint8_t, std::deque<Bytes>> in_queues;  // replies per IN endpoint, oldest first
+  std::map<std::uint8_t, std::vector<Bytes>> written;   // what each OUT endpoint received
+  std::vector<std::pair<ControlKey, Bytes>> control_out;  // OUT requests with their data
+  std::set<std::uint8_t> stalled;                       // pipes that stall (error 31)
+  // Called after an OUT transfer; may queue IN replies.
+  std::function<void(Device&, std::uint8_t pipe, const Bytes& data)> on_write;
+  // A driver that reports more bytes than the buffer holds.
+  std::optional<std::uint32_t> lie_transferred;
+};
 
 // One simulated device: what the hub driver reports for its port, what it
 // answers to descriptor requests, and how Plug and Play lists it.
@@ -77,10 +115,22 @@ struct Device {
   std::string status = "OK";
   bool listed = true;                       // shown in the Plug and Play list
   std::vector<std::string> function_ids;    // entries listed right after it (composite functions)
+  std::vector<PnpEntry> children;     // other entries it brings (a disk, a HID collection)
+  // SelectiveSuspendEnabled under its Device Parameters key, as PowerShell
+  // prints the value ("1", "0", "1 0 0 0" for a binary one); absent: not set.
+  std::optional<std::string> selective_suspend;
 
   // Device interface of class USB device; absent on a class-driver device.
   bool has_interface = true;
   std::string service = "WinUSB";  // bound driver service
+
+  // Opening through WinUSB: only while `service` is "WinUSB". Otherwise
+  // CreateFile fails with `open_error` when it is set, else WinUsb_Initialize
+  // fails with `initialize_error`.
+  std::optional<std::uint32_t> open_error;
+  std::uint32_t initialize_error = 1;  // ERROR_INVALID_FUNCTION
+  WinUsbModel winusb;
+  Bytes bos;  // BOS descriptor set, empty: GET_DESCRIPTOR(BOS) stalls
 
   // Set by attach_hub: the downstream hub this device is.
   std::shared_ptr<Hub> hub;
@@ -138,13 +188,6 @@ struct Controller {
   Hub& root_hub() { return *root; }
 };
 
-// One Plug and Play entry, in the order of the list.
-struct PnpEntry {
-  std::string friendly_name;  // empty: printed as null
-  std::string instance_id;
-  std::string pnp_class;
-  std::string status;
-};
 
 // A recorded platform call, for order and absence checks.
 struct Call {
@@ -179,7 +222,7 @@ struct Fault {
 };
 
 // The program's fixed scripts that the stand-in recognises.
-enum class Script { Enumeration };
+enum class Script { Enumeration, PowerStatus, Wmi };
 
 class Machine {
  public:
@@ -219,6 +262,9 @@ class Machine {
   void clear_calls();
   std::size_t count_calls(const std::string& op, std::uint32_t code = 0) const;
   std::size_t open_handles() const;
+  std::size_t open_winusb_interfaces() const;
+  // The attached device with this VID and PID (the first in walk order).
+  Device* find(std::uint16_t vid, std::uint16_t pid);
   // Commands the stand-in did not recognise (tests expect none).
   std::vector<std::string> unrecognised() const;
 

@@ -8,10 +8,10 @@
 
 #include "platform/platform.h"
 #include "platform/sim/machine_impl.h"
+#include "support/bytes.h"
 #include "support/text.h"
 
 namespace varnokt::platform {
-namespace {
 
 thread_local std::uint32_t t_last_error = 0;
 
@@ -19,6 +19,9 @@ bool failed(std::uint32_t code) {
   t_last_error = code;
   return false;
 }
+
+namespace {
+
 
 std::string hex_code(std::uint32_t code) {
   return fmt::format("0x{:x}", code);
@@ -70,8 +73,13 @@ Handle create_file(const std::u16string& path, std::uint32_t access, std::uint32
   }
   if (!obj) {
     for (const auto& placed : m.all_devices())
-      if (placed.device->has_interface && sim::same_path(sim::interface_path_of(*placed.device), p))
+      if (placed.device->has_interface && sim::same_path(sim::interface_path_of(*placed.device), p)) {
+        if (placed.device->service != "WinUSB" && placed.device->open_error) {
+          t_last_error = *placed.device->open_error;
+          return kInvalidHandle;
+        }
         obj = sim::OpenObject{sim::OpenObject::Kind::DeviceFile, p, nullptr, placed.device};
+      }
   }
   if (!obj) {
     t_last_error = kErrorFileNotFound;
@@ -104,8 +112,8 @@ bool device_io_control(Handle h, std::uint32_t code, std::span<const std::uint8_
   const std::string target = it == m.handles.end() ? std::string{} : it->second.path;
   std::optional<std::uint32_t> port;
   std::optional<std::uint16_t> value;
-  if (in.size() >= 4) port = in[0] | (in[1] << 8) | (in[2] << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
-  if (code == 0x220410 && in.size() >= 8) value = static_cast<std::uint16_t>(in[6] | (in[7] << 8));
+  if (in.size() >= 4) port = le32(in, 0);
+  if (code == 0x220410 && in.size() >= 8) value = le16(in, 6);
   m.log({"DeviceIoControl", target, code, port.value_or(0), value.value_or(0), {}});
   if (it == m.handles.end()) return failed(kErrorInvalidHandle);
 
@@ -122,22 +130,6 @@ bool device_io_control(Handle h, std::uint32_t code, std::span<const std::uint8_
       for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(fault->actual_length >> (8 * i));
   }
   return true;
-}
-
-// WinUSB arrives with the device-access layer of the simulated machine.
-bool winusb_initialize(Handle, WinUsbInterface&) { return failed(kErrorNotSupported); }
-bool winusb_free(WinUsbInterface) { return failed(kErrorInvalidHandle); }
-bool winusb_set_pipe_policy(WinUsbInterface, std::uint8_t, std::uint32_t, std::span<const std::uint8_t>) {
-  return failed(kErrorInvalidHandle);
-}
-bool winusb_control_transfer(WinUsbInterface, const SetupPacket&, std::span<std::uint8_t>, std::uint32_t&) {
-  return failed(kErrorInvalidHandle);
-}
-bool winusb_read_pipe(WinUsbInterface, std::uint8_t, std::span<std::uint8_t>, std::uint32_t&) {
-  return failed(kErrorInvalidHandle);
-}
-bool winusb_write_pipe(WinUsbInterface, std::uint8_t, std::span<const std::uint8_t>, std::uint32_t&) {
-  return failed(kErrorInvalidHandle);
 }
 
 std::optional<std::u16string> system_message(std::uint32_t id) {

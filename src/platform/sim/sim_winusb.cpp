@@ -1,0 +1,141 @@
+// WinUSB over the simulated devices. Stalls fail with ERROR_GEN_FAILURE and
+// an empty IN queue with ERROR_SEM_TIMEOUT, at once: nothing really waits.
+#include <algorithm>
+
+#include "platform/platform.h"
+#include "platform/sim/machine_impl.h"
+
+namespace varnokt::platform {
+
+bool failed(std::uint32_t code);  // sim_platform.cpp
+
+namespace {
+
+sim::Machine::Impl::WinUsbOpen* find_open(sim::Machine::Impl& m, WinUsbInterface iface) {
+  auto it = m.winusb.find(iface);
+  return it == m.winusb.end() ? nullptr : &it->second;
+}
+
+std::uint32_t reported(const sim::Device& d, std::size_t n) {
+  return d.winusb.lie_transferred.value_or(static_cast<std::uint32_t>(n));
+}
+
+}  // namespace
+
+bool winusb_initialize(Handle device_file, WinUsbInterface& out) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  std::scoped_lock lock(m.mu);
+  auto it = m.handles.find(device_file);
+  m.log({"WinUsb_Initialize", it == m.handles.end() ? std::string{} : it->second.path, 0, 0, 0, {}});
+  if (it == m.handles.end() || it->second.kind != sim::OpenObject::Kind::DeviceFile) return failed(kErrorInvalidHandle);
+  const auto& dev = it->second.device;
+  if (dev->service != "WinUSB") return failed(dev->initialize_error);
+  out = m.next_handle;
+  m.next_handle += 4;
+  m.winusb.emplace(out, sim::Machine::Impl::WinUsbOpen{dev, it->second.path});
+  return true;
+}
+
+bool winusb_free(WinUsbInterface iface) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  std::scoped_lock lock(m.mu);
+  m.log({"WinUsb_Free", {}, 0, 0, 0, {}});
+  return m.winusb.erase(iface) == 1 || failed(kErrorInvalidHandle);
+}
+
+bool winusb_set_pipe_policy(WinUsbInterface iface, std::uint8_t pipe, std::uint32_t policy,
+                            std::span<const std::uint8_t> value) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  std::scoped_lock lock(m.mu);
+  auto* open = find_open(m, iface);
+  if (!open) return failed(kErrorInvalidHandle);
+  std::uint32_t ms = 0;
+  for (std::size_t i = 0; i < std::min<std::size_t>(value.size(), 4); ++i) ms |= std::uint32_t{value[i]} << (8 * i);
+  // `code` carries the time-out, `port` the pipe, `value` the policy.
+  m.log({"WinUsb_SetPipePolicy", open->path, ms, pipe, static_cast<std::uint16_t>(policy), {}});
+  return true;
+}
+
+bool winusb_control_transfer(WinUsbInterface iface, const SetupPacket& setup, std::span<std::uint8_t> buffer,
+                             std::uint32_t& transferred) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  std::scoped_lock lock(m.mu);
+  transferred = 0;
+  auto* open = find_open(m, iface);
+  if (!open) return failed(kErrorInvalidHandle);
+  sim::Device& d = *open->device;
+  const sim::ControlKey key{setup.request_type, setup.request, setup.value, setup.index};
+  m.log({"WinUsb_ControlTransfer", open->path, static_cast<std::uint32_t>(setup.request_type << 8 | setup.request),
+         setup.index, setup.value, {}});
+  const bool in = (setup.request_type & 0x80) != 0;
+  const sim::Bytes out_data = in ? sim::Bytes{} : sim::Bytes(buffer.begin(), buffer.end());
+
+  std::optional<sim::Bytes> reply;
+  bool stall = false;
+  if (d.winusb.on_control) reply = d.winusb.on_control(d, key, out_data, stall);
+  if (stall) return failed(kErrorGenFailure);
+  if (!in) {
+    if (!reply && !d.winusb.control_accepts.count(key)) return failed(kErrorGenFailure);
+    d.winusb.control_out.emplace_back(key, out_data);
+    transferred = reported(d, buffer.size());
+    return true;
+  }
+  if (!reply) {
+    if (auto it = d.winusb.control_replies.find(key); it != d.winusb.control_replies.end())
+      reply = it->second;
+    else if (setup.request_type == 0x80 && setup.request == 6)
+      reply = sim::standard_descriptor(d, setup.value);
+    else if (setup.request_type == 0x80 && setup.request == 0)
+      reply = sim::Bytes{0, 0};  // GET_STATUS
+  }
+  if (!reply) return failed(kErrorGenFailure);
+  const std::size_t n = std::min({reply->size(), buffer.size(), std::size_t{setup.length}});
+  std::copy_n(reply->begin(), n, buffer.begin());
+  transferred = reported(d, n);
+  return true;
+}
+
+bool winusb_read_pipe(WinUsbInterface iface, std::uint8_t pipe, std::span<std::uint8_t> buffer,
+                      std::uint32_t& transferred) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  std::scoped_lock lock(m.mu);
+  transferred = 0;
+  auto* open = find_open(m, iface);
+  if (!open) return failed(kErrorInvalidHandle);
+  sim::Device& d = *open->device;
+  m.log({"WinUsb_ReadPipe", open->path, static_cast<std::uint32_t>(buffer.size()), pipe, 0, {}});
+  if (d.winusb.stalled.count(pipe)) return failed(kErrorGenFailure);
+  auto& queue = d.winusb.in_queues[pipe];
+  if (queue.empty()) return failed(kErrorSemTimeout);
+  const sim::Bytes packet = std::move(queue.front());
+  queue.pop_front();
+  const std::size_t n = std::min(packet.size(), buffer.size());
+  std::copy_n(packet.begin(), n, buffer.begin());
+  transferred = reported(d, n);
+  return true;
+}
+
+bool winusb_write_pipe(WinUsbInterface iface, std::uint8_t pipe, std::span<const std::uint8_t> buffer,
+                       std::uint32_t& transferred) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  std::scoped_lock lock(m.mu);
+  transferred = 0;
+  auto* open = find_open(m, iface);
+  if (!open) return failed(kErrorInvalidHandle);
+  sim::Device& d = *open->device;
+  m.log({"WinUsb_WritePipe", open->path, static_cast<std::uint32_t>(buffer.size()), pipe, 0, {}});
+  if (d.winusb.stalled.count(pipe)) return failed(kErrorGenFailure);
+  const sim::Bytes data(buffer.begin(), buffer.end());
+  d.winusb.written[pipe].push_back(data);
+  if (d.winusb.on_write) d.winusb.on_write(d, pipe, data);
+  transferred = reported(d, data.size());
+  return true;
+}
+
+}  // namespace varnokt::platform

@@ -1,0 +1,16 @@
+#include "support/hex.h"
+
+namespace varnokt {
+
+std::string hex_lower(std::span<const std::uint8_t> bytes) {
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (std::uint8_t b : bytes) {
+    out.push_back(DIGITS[b >> 4]);
+    out.push_back(DIGITS[b & 0x0F]);
+  }
+  return out;
+}
+
+}  // namespace varnokt
