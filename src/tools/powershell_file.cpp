@@ -43,14 +43,13 @@ Result<ProcessOutput> run_powershell_file(std::string_view file_name, std::strin
   if (folder.empty()) return fail("{}", os_error_text(platform::last_error()));
   const std::filesystem::path file = folder / file_name;
 
-  Result<ProcessOutput> result = fail("");
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(script.data());
-  if (!platform::write_file(file, std::span(bytes, script.size()))) {
-    result = fail("{}", os_error_text(platform::last_error()));
-  } else {
-    result = run_system_program(SystemProgram::PowerShell, {u"-NoProfile", u"-NonInteractive", u"-ExecutionPolicy",
-                                                             u"Bypass", u"-File", path_argument(file)});
-  }
+  auto result = [&]() -> Result<ProcessOutput> {
+    if (!platform::write_file(file, std::span(bytes, script.size())))
+      return fail("{}", os_error_text(platform::last_error()));
+    return run_system_program(SystemProgram::PowerShell, {u"-NoProfile", u"-NonInteractive", u"-ExecutionPolicy",
+                                                           u"Bypass", u"-File", path_argument(file)});
+  }();
   // A failed clean-up changes nothing for the caller.
   platform::delete_file(file);
   platform::remove_directory(folder);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "support/bytes.h"
 #include "support/text.h"
-#include "usb/hub/le_bytes.h"
 
 namespace varnokt {
 namespace {
@@ -42,14 +42,14 @@ Bytes descriptor_request(std::uint32_t port, std::uint16_t value, std::uint16_t 
 
 DeviceDescriptor device_descriptor_at(std::span<const std::uint8_t> d) {
   DeviceDescriptor out;
-  out.bcdUSB = get_le16(d, 2);
+  out.bcdUSB = le16(d, 2);
   out.bDeviceClass = d[4];
   out.bDeviceSubClass = d[5];
   out.bDeviceProtocol = d[6];
   out.bMaxPacketSize0 = d[7];
-  out.idVendor = get_le16(d, 8);
-  out.idProduct = get_le16(d, 10);
-  out.bcdDevice = get_le16(d, 12);
+  out.idVendor = le16(d, 8);
+  out.idProduct = le16(d, 10);
+  out.bcdDevice = le16(d, 12);
   out.iManufacturer = d[14];
   out.iProduct = d[15];
   out.iSerialNumber = d[16];
@@ -68,7 +68,7 @@ std::optional<std::string> root_hub_name(platform::Handle controller) {
   Bytes b(kRootHubNameBufferSize, 0);
   std::size_t returned = 0;
   if (!send(controller, kIoctlGetRootHubName, b, returned)) return std::nullopt;
-  if (get_le32(b, 0) < 4 || get_le16(b, 4) == 0) return std::nullopt;
+  if (le32(b, 0) < 4 || le16(b, 4) == 0) return std::nullopt;
   return utf16_to_utf8(read_zero_ended_utf16le(std::span(b).subspan(4), 130));
 }
 
@@ -91,7 +91,7 @@ std::optional<std::string> downstream_hub_name(platform::Handle hub, std::uint32
   Bytes b = port_request(kConnectionNameBufferSize, port);
   std::size_t returned = 0;
   if (!send(hub, kIoctlGetNodeConnectionName, b, returned)) return std::nullopt;
-  const std::uint32_t actual = get_le32(b, 4);
+  const std::uint32_t actual = le32(b, 4);
   if (actual < 4) return std::nullopt;
   if (actual > kConnectionNameBufferSize) {
     // The name did not fit: ask again with exactly the room the driver asked

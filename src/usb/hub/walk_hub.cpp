@@ -1,8 +1,8 @@
 #include "usb/hub/walk_hub.h"
 
+#include "support/bytes.h"
 #include "usb/hub/config_descriptor.h"
 #include "usb/hub/hub_requests.h"
-#include "usb/hub/le_bytes.h"
 #include "usb/hub/open_path.h"
 
 namespace varnokt {
@@ -17,7 +17,7 @@ std::vector<ConfigInfo> read_configs(platform::Handle hub, std::uint32_t port, s
     const auto index = static_cast<std::uint8_t>(i);
     const auto head = get_config_descriptor(hub, port, index, 9);
     if (!head || head->size() < 9) continue;
-    const auto whole = get_config_descriptor(hub, port, index, get_le16(*head, 2));
+    const auto whole = get_config_descriptor(hub, port, index, le16(*head, 2));
     if (!whole || whole->size() < 9) continue;
     configs.push_back(parse_config_descriptor(*whole));
   }
