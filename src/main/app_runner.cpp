@@ -1,0 +1,37 @@
+#include "main/app_runner.h"
+
+#include <imgui.h>
+
+#include "main/fonts.h"
+#include "main/runner_frame.h"
+
+namespace varnokt {
+
+WaitMode next_wait(FramePacer& pacer, bool repaint_requested, bool editing_text) {
+  if (pacer.frames_left > 0) {
+    --pacer.frames_left;
+    return WaitMode::Poll;
+  }
+  if (repaint_requested) return WaitMode::Poll;
+  return editing_text ? WaitMode::WaitWithTimeout : WaitMode::Wait;
+}
+
+void woke_up(FramePacer& pacer) { pacer.frames_left = kFramesAfterWake - 1; }
+
+void create_imgui_context() {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  load_fonts(*io.Fonts);
+}
+
+void draw_app_frame(App& app, GuiContext& gui) {
+  app.input_hook(ImGui::GetIO());
+  ImGui::NewFrame();
+  app.update(gui);
+  ImGui::Render();
+}
+
+}  // namespace varnokt

@@ -1,0 +1,97 @@
+#pragma once
+// Our small application runner over Dear ImGui: it makes the window, its
+// OpenGL context and the ImGui context, loads the fonts, and then calls the
+// application's `update` once per frame until the window closes. GLFW backs
+// it on Linux (runner_glfw.cpp), Win32 and WGL on Windows (runner_win32.cpp).
+//
+// The loop sleeps until something happens: an input event, or a repaint
+// request through the GUI context's signal (from any thread).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/repaint.h"
+#include "support/error.h"
+
+struct ImGuiIO;
+
+namespace varnokt {
+
+// 8-bit RGBA pixels, rows from the top. Empty: the window has no icon.
+struct WindowIcon {
+  std::vector<std::uint8_t> rgba;
+  int width = 0;
+  int height = 0;
+};
+
+// Sizes are the window's inner (client) area, in logical pixels.
+struct WindowOptions {
+  std::string title = "Varnokt";
+  int inner_width = 1280;
+  int inner_height = 800;
+  int min_inner_width = 900;
+  int min_inner_height = 600;
+  WindowIcon icon;
+};
+
+// What the application may ask of the window. Copy `repaint` into jobs; call
+// `close_window` on the UI thread only.
+struct GuiContext {
+  RepaintHandle repaint;
+  std::function<void()> close_window;
+};
+
+struct ClearColor {
+  float r = 12.0f / 255.0f;
+  float g = 12.0f / 255.0f;
+  float b = 12.0f / 255.0f;
+  float a = 1.0f;
+};
+
+// The application: `update` draws one frame with ImGui (between NewFrame and
+// Render). The other hooks do nothing unless overridden: `save` and `on_exit`
+// run once after the loop ends, `input_hook` before each frame's NewFrame.
+class App {
+ public:
+  virtual ~App() = default;
+  virtual void update(GuiContext& gui) = 0;
+  virtual void save() {}
+  virtual void on_exit() {}
+  virtual void input_hook(ImGuiIO& io) { static_cast<void>(io); }
+  virtual ClearColor clear_color() const { return {}; }
+};
+
+// Called once on the UI thread, after the window, the GL context and the
+// ImGui context (fonts loaded) exist.
+using CreateAppFn = std::function<std::unique_ptr<App>(GuiContext& gui)>;
+
+// Runs the window until it closes. Fails, with the reason, when the window or
+// its GL context cannot be made. Drops the application before it returns; a
+// repaint asked for after that does nothing.
+Result<void> run_app(std::string_view app_name, const WindowOptions& options, const CreateAppFn& create);
+
+// --- Frame pacing (shared by both runners) -----------------------------------
+
+// ImGui settles hover and click state a frame late, so every wake-up is
+// followed by a few frames.
+inline constexpr int kFramesAfterWake = 3;
+// While a text field has focus the loop wakes this often, for the caret.
+inline constexpr double kCaretWakeSeconds = 0.53;
+
+enum class WaitMode { Poll, Wait, WaitWithTimeout };
+
+struct FramePacer {
+  int frames_left = kFramesAfterWake;
+};
+
+// How to take events before the next frame: poll while frames are owed or a
+// repaint was asked for, else sleep (with a time-out while text is edited).
+WaitMode next_wait(FramePacer& pacer, bool repaint_requested, bool editing_text);
+// After a sleep ended: owe the frames that follow a wake-up.
+void woke_up(FramePacer& pacer);
+
+}  // namespace varnokt

@@ -1,0 +1,16 @@
+#pragma once
+// The parts of a frame that both runners share.
+
+#include "main/app_runner.h"
+
+namespace varnokt {
+
+// The ImGui context of the window: nothing saved between runs (no .ini, no
+// log file), our fonts in the atlas.
+void create_imgui_context();
+
+// One frame of the application, after the backends' NewFrame: input hook,
+// NewFrame, update, Render.
+void draw_app_frame(App& app, GuiContext& gui);
+
+}  // namespace varnokt
