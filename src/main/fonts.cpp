@@ -60,23 +60,38 @@ constexpr char32_t kRequiredSymbols[] = {
     U'\U0001F5A5', U'\U0001F5A8', U'\U0001F5B1', U'\uFFFD',
 };
 
-// The required symbols as glyph ranges of one character each.
-constexpr auto kSymbolRanges = [] {
+// Required symbols as glyph ranges of one character each, either those in
+// the Basic Multilingual Plane or the pictographs above it. Ends with 0.
+constexpr auto symbol_ranges(bool pictographs) {
   std::array<ImWchar, 2 * std::size(kRequiredSymbols) + 1> ranges{};
   std::size_t i = 0;
   for (const char32_t c : kRequiredSymbols) {
+    if ((c > 0xFFFF) != pictographs) continue;
     ranges[i++] = static_cast<ImWchar>(c);
     ranges[i++] = static_cast<ImWchar>(c);
   }
-  return ranges;  // ends with 0
-}();
+  return ranges;
+}
+constexpr auto kSymbolRanges = symbol_ranges(false);
+constexpr auto kPictographRanges = symbol_ranges(true);
 
+// Symbola's pictographs are drawn small for their line height; they are
+// rasterised larger and moved down a little to sit on the text's line.
+constexpr float kPictographScale = 1.25f;
+constexpr float kPictographDrop = 0.1f;
+
+// Blocks (pairs, no closing 0) followed by every required symbol.
 template <std::size_t N>
 constexpr auto with_symbols(const ImWchar (&blocks)[N]) {
-  std::array<ImWchar, N + kSymbolRanges.size()> ranges{};
+  std::array<ImWchar, N + 4 * std::size(kRequiredSymbols) + 1> ranges{};
   std::size_t i = 0;
   for (const ImWchar c : blocks) ranges[i++] = c;
-  for (const ImWchar c : kSymbolRanges) ranges[i++] = c;
+  for (const auto* part : {&kSymbolRanges, &kPictographRanges}) {
+    for (const ImWchar c : *part) {
+      if (c == 0) break;
+      ranges[i++] = c;
+    }
+  }
   return ranges;
 }
 
@@ -230,6 +245,9 @@ bool load_fonts(ImFontAtlas& atlas, const FontFiles& files) {
     symbols.MergeMode = true;
     symbols.OversampleH = 1;
     add_font(atlas, files.symbols, key.size, kSymbolRanges.data(), symbols);
+    ImFontConfig pictographs = symbols;
+    pictographs.GlyphOffset.y = std::round(key.size * kPictographDrop);
+    add_font(atlas, files.symbols, key.size * kPictographScale, kPictographRanges.data(), pictographs);
   }
   if (!atlas.Build()) {
     load_builtin_font(atlas);
