@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -257,21 +258,17 @@ bool load_fonts(ImFontAtlas& atlas, const FontFiles& files) {
 }
 
 ImFont* find_font(const ImFontAtlas& atlas, FontFace face, float size) {
-  ImFont* nearest = nullptr;
-  float nearest_distance = 0.0f;
-  for (const FontKey& key : kFontKeys) {
-    if (key.face != face) continue;
-    for (ImFont* font : atlas.Fonts) {
-      if (!same_font_name(*font, key)) continue;
-      if (key.size == size) return font;
-      const float distance = std::fabs(key.size - size);
-      if (nearest == nullptr || distance < nearest_distance) {
-        nearest = font;
-        nearest_distance = distance;
-      }
-    }
+  // load_fonts adds the fonts in the order of kFontKeys: the key's index is
+  // the font's, which its name confirms (it does not after a fallback).
+  std::optional<std::size_t> best;
+  for (std::size_t i = 0; i < std::size(kFontKeys); ++i) {
+    if (kFontKeys[i].face != face) continue;
+    if (!best || std::fabs(kFontKeys[i].size - size) < std::fabs(kFontKeys[*best].size - size)) best = i;
   }
-  if (nearest != nullptr) return nearest;
+  if (best && *best < static_cast<std::size_t>(atlas.Fonts.Size)) {
+    ImFont* font = atlas.Fonts[static_cast<int>(*best)];
+    if (same_font_name(*font, kFontKeys[*best])) return font;
+  }
   return atlas.Fonts.empty() ? nullptr : atlas.Fonts[0];
 }
 
