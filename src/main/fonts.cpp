@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -60,23 +61,38 @@ constexpr char32_t kRequiredSymbols[] = {
     U'\U0001F5A5', U'\U0001F5A8', U'\U0001F5B1', U'\uFFFD',
 };
 
-// The required symbols as glyph ranges of one character each.
-constexpr auto kSymbolRanges = [] {
+// Required symbols as glyph ranges of one character each, either those in
+// the Basic Multilingual Plane or the pictographs above it. Ends with 0.
+constexpr auto symbol_ranges(bool pictographs) {
   std::array<ImWchar, 2 * std::size(kRequiredSymbols) + 1> ranges{};
   std::size_t i = 0;
   for (const char32_t c : kRequiredSymbols) {
+    if ((c > 0xFFFF) != pictographs) continue;
     ranges[i++] = static_cast<ImWchar>(c);
     ranges[i++] = static_cast<ImWchar>(c);
   }
-  return ranges;  // ends with 0
-}();
+  return ranges;
+}
+constexpr auto kSymbolRanges = symbol_ranges(false);
+constexpr auto kPictographRanges = symbol_ranges(true);
 
+// Symbola's pictographs are drawn small for their line height; they are
+// rasterised larger and moved down a little to sit on the text's line.
+constexpr float kPictographScale = 1.25f;
+constexpr float kPictographDrop = 0.1f;
+
+// Blocks (pairs, no closing 0) followed by every required symbol.
 template <std::size_t N>
 constexpr auto with_symbols(const ImWchar (&blocks)[N]) {
-  std::array<ImWchar, N + kSymbolRanges.size()> ranges{};
+  std::array<ImWchar, N + 4 * std::size(kRequiredSymbols) + 1> ranges{};
   std::size_t i = 0;
   for (const ImWchar c : blocks) ranges[i++] = c;
-  for (const ImWchar c : kSymbolRanges) ranges[i++] = c;
+  for (const auto* part : {&kSymbolRanges, &kPictographRanges}) {
+    for (const ImWchar c : *part) {
+      if (c == 0) break;
+      ranges[i++] = c;
+    }
+  }
   return ranges;
 }
 
@@ -230,6 +246,9 @@ bool load_fonts(ImFontAtlas& atlas, const FontFiles& files) {
     symbols.MergeMode = true;
     symbols.OversampleH = 1;
     add_font(atlas, files.symbols, key.size, kSymbolRanges.data(), symbols);
+    ImFontConfig pictographs = symbols;
+    pictographs.GlyphOffset.y = std::round(key.size * kPictographDrop);
+    add_font(atlas, files.symbols, key.size * kPictographScale, kPictographRanges.data(), pictographs);
   }
   if (!atlas.Build()) {
     load_builtin_font(atlas);
@@ -239,21 +258,17 @@ bool load_fonts(ImFontAtlas& atlas, const FontFiles& files) {
 }
 
 ImFont* find_font(const ImFontAtlas& atlas, FontFace face, float size) {
-  ImFont* nearest = nullptr;
-  float nearest_distance = 0.0f;
-  for (const FontKey& key : kFontKeys) {
-    if (key.face != face) continue;
-    for (ImFont* font : atlas.Fonts) {
-      if (!same_font_name(*font, key)) continue;
-      if (key.size == size) return font;
-      const float distance = std::fabs(key.size - size);
-      if (nearest == nullptr || distance < nearest_distance) {
-        nearest = font;
-        nearest_distance = distance;
-      }
-    }
+  // load_fonts adds the fonts in the order of kFontKeys: the key's index is
+  // the font's, which its name confirms (it does not after a fallback).
+  std::optional<std::size_t> best;
+  for (std::size_t i = 0; i < std::size(kFontKeys); ++i) {
+    if (kFontKeys[i].face != face) continue;
+    if (!best || std::fabs(kFontKeys[i].size - size) < std::fabs(kFontKeys[*best].size - size)) best = i;
   }
-  if (nearest != nullptr) return nearest;
+  if (best && *best < static_cast<std::size_t>(atlas.Fonts.Size)) {
+    ImFont* font = atlas.Fonts[static_cast<int>(*best)];
+    if (same_font_name(*font, kFontKeys[*best])) return font;
+  }
   return atlas.Fonts.empty() ? nullptr : atlas.Fonts[0];
 }
 

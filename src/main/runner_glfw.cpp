@@ -84,6 +84,7 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
   GuiContext gui{session.repaint, [window] { glfwSetWindowShouldClose(window, GLFW_TRUE); }};
 
   std::unique_ptr<App> app = create(gui);
+  if (!app) return fail("the application was not created");
   FramePacer pacer;
   while (glfwWindowShouldClose(window) == GLFW_FALSE) {
     switch (next_wait(pacer, take_repaint_request(*session.repaint), ImGui::GetIO().WantTextInput)) {
