@@ -1,0 +1,70 @@
+#pragma once
+// The drawing helpers every panel and tab shares: colours, labels that never
+// treat their text as a format, the program's button, key/value grid rows,
+// framed groups and the busy spinner.
+
+#include <string_view>
+
+#include <imgui.h>
+
+#include "main/fonts.h"
+#include "usb/classes/usb_class.h"
+
+namespace varnokt {
+
+ImU32 rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+ImU32 to_color(Rgb c);
+// The accent blue rgb(30,136,229) at a straight alpha: the program's
+// translucent fills (31, 51, 64, 102, 128).
+ImU32 accent_alpha(std::uint8_t alpha);
+
+namespace palette {
+inline constexpr Rgb kText{236, 239, 241};
+inline constexpr Rgb kSecondary{120, 144, 156};
+inline constexpr Rgb kValue{176, 190, 197};
+inline constexpr Rgb kDim{45, 65, 90};
+inline constexpr Rgb kAccent{30, 136, 229};
+inline constexpr Rgb kLightBlue{100, 181, 246};
+inline constexpr Rgb kTeal{0, 151, 167};
+inline constexpr Rgb kGreen{129, 199, 132};
+inline constexpr Rgb kRed{229, 57, 53};
+inline constexpr Rgb kOrange{251, 140, 0};
+inline constexpr Rgb kYellow{253, 216, 53};
+inline constexpr Rgb kCardFill{30, 42, 58};
+inline constexpr Rgb kPanelFill{24, 34, 46};
+inline constexpr Rgb kWindowFill{18, 26, 36};
+inline constexpr Rgb kInnerFill{13, 20, 30};
+}  // namespace palette
+
+// A label in a font and colour; the text is drawn as it is, never formatted.
+void label(std::string_view text, ImFont* font, Rgb color);
+void label(std::string_view text, TextStyle style, Rgb color, Emphasis emphasis = Emphasis::None);
+
+// The program's button: small text, card fill, dim outline, height 26. A
+// disabled button is drawn faded and never reports a click.
+bool filled_button(std::string_view text, bool enabled);
+
+// One row of a two-column table: a grey strong key, a light monospace value.
+void key_value_label(std::string_view key, std::string_view value);
+
+// A frame: fill, rounding and inner margins around a group of widgets.
+struct FrameStyle {
+  Rgb fill;
+  float rounding = 0.0f;
+  float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+  ImU32 fill_override = 0;  // used instead of `fill` when set (translucent fills)
+};
+// Frames nest: each keeps its own draw-list splitter.
+void begin_frame(const FrameStyle& style);
+void end_frame();
+
+// A horizontal row whose items are centred on `height`.
+void centred_text_offset(float item_height, float row_height);
+
+// The busy spinner; asks for another frame while drawn.
+void spinner(float size = 0.0f);
+
+// Vertical space.
+void space(float points);
+
+}  // namespace varnokt
