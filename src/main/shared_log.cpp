@@ -1,8 +1,14 @@
 #include "main/shared_log.h"
 
+#include <atomic>
 #include <utility>
 
 namespace varnokt {
+
+std::uint64_t next_log_generation() {
+  static std::atomic<std::uint64_t> counter{1};
+  return counter.fetch_add(1);
+}
 
 LogHandle make_shared_log() { return std::make_shared<SharedLog>(); }
 
@@ -16,6 +22,7 @@ void clear_log(SharedLog& log) {
   {
     std::lock_guard lock(log.mutex);
     old.swap(log.lines);
+    log.generation = next_log_generation();
   }
   // The lines are freed outside the lock.
 }
@@ -29,7 +36,21 @@ void replace_log(SharedLog& log, std::vector<std::string> lines) {
   {
     std::lock_guard lock(log.mutex);
     log.lines.swap(lines);
+    log.generation = next_log_generation();
   }
+}
+
+bool update_log_copy(const SharedLog& log, LogCopy& copy) {
+  std::lock_guard lock(log.mutex);
+  const bool fresh = copy.generation != log.generation || copy.lines.size() > log.lines.size();
+  if (fresh) {
+    copy.generation = log.generation;
+    copy.lines = log.lines;
+    return true;
+  }
+  copy.lines.insert(copy.lines.end(), log.lines.begin() + static_cast<std::ptrdiff_t>(copy.lines.size()),
+                    log.lines.end());
+  return false;
 }
 
 LogSink log_sink(LogHandle log) {

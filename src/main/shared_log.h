@@ -7,6 +7,7 @@
 // step leaves the list whole, so after a holder ended abnormally the next
 // caller finds the lines as they were left.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,10 +16,14 @@
 
 namespace varnokt {
 
+std::uint64_t next_log_generation();
+
 // Reach the lines only through the functions below.
 struct SharedLog {
   mutable std::mutex mutex;
   std::vector<std::string> lines;  // oldest first, each stored as pushed
+  // Unique across all logs, renewed whenever lines are removed or replaced.
+  std::uint64_t generation = next_log_generation();
 };
 
 using LogHandle = std::shared_ptr<SharedLog>;
@@ -28,6 +33,15 @@ LogHandle make_shared_log();
 void push_log_line(SharedLog& log, std::string line);
 void clear_log(SharedLog& log);
 std::vector<std::string> log_snapshot(const SharedLog& log);
+// What the log panel keeps of the log between frames: a copy that grows by
+// the lines pushed since the last frame, so a long log is not copied whole
+// every frame. Returns true when the copy was started afresh.
+struct LogCopy {
+  std::uint64_t generation = 0;
+  std::vector<std::string> lines;
+};
+bool update_log_copy(const SharedLog& log, LogCopy& copy);
+
 // Load Session: the log becomes exactly these lines, in one step.
 void replace_log(SharedLog& log, std::vector<std::string> lines);
 

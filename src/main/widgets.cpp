@@ -89,7 +89,9 @@ void end_frame() {
   ImGui::EndGroup();
   OpenFrame& f = frames.back();
   const ImVec2 content_max = ImGui::GetItemRectMax();
-  const ImVec2 max(content_max.x + f.style.right, content_max.y + f.style.bottom);
+  const float right = f.style.full_width ? std::max(content_max.x + f.style.right, ImGui::GetContentRegionMaxAbs().x)
+                                         : content_max.x + f.style.right;
+  const ImVec2 max(right, content_max.y + f.style.bottom);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   f.splitter.SetCurrentChannel(dl, 0);
   const ImU32 fill = f.style.fill_override ? f.style.fill_override : to_color(f.style.fill);
@@ -115,6 +117,49 @@ void spinner(float size) {
 }
 
 void space(float points) { ImGui::Dummy(ImVec2(0.0f, points)); }
+
+void separator(float spacing) {
+  // ImGui puts item spacing around every item; the line's own room is
+  // what is left of `spacing` after it.
+  const float gap = std::max(0.0f, spacing * 0.5f - ImGui::GetStyle().ItemSpacing.y);
+  if (gap > 0.0f) space(gap);
+  ImGui::Separator();
+  if (gap > 0.0f) space(gap);
+}
+
+namespace {
+struct RectRecorder {
+  bool on = false;
+  std::vector<std::pair<std::string, ImRect>> rects;
+};
+RectRecorder& recorder() {
+  static auto* r = new RectRecorder;
+  return *r;
+}
+}  // namespace
+
+void set_rect_recording(bool on) {
+  recorder().on = on;
+  recorder().rects.clear();
+}
+
+void record_last_item(std::string_view key) {
+  auto& r = recorder();
+  if (!r.on) return;
+  const ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+  for (auto& [k, v] : r.rects)
+    if (k == key) {
+      v = rect;
+      return;
+    }
+  r.rects.emplace_back(std::string(key), rect);
+}
+
+std::optional<ImRect> recorded_rect(std::string_view key) {
+  for (const auto& [k, v] : recorder().rects)
+    if (k == key) return v;
+  return std::nullopt;
+}
 
 void centred_text_offset(float item_height, float row_height) {
   if (row_height > item_height) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (row_height - item_height) * 0.5f);

@@ -3,9 +3,11 @@
 // treat their text as a format, the program's button, key/value grid rows,
 // framed groups and the busy spinner.
 
+#include <optional>
 #include <string_view>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "main/fonts.h"
 #include "usb/classes/usb_class.h"
@@ -53,6 +55,7 @@ struct FrameStyle {
   float rounding = 0.0f;
   float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
   ImU32 fill_override = 0;  // used instead of `fill` when set (translucent fills)
+  bool full_width = false;  // the fill reaches the right edge of the region
 };
 // Frames nest: each keeps its own draw-list splitter.
 void begin_frame(const FrameStyle& style);
@@ -66,5 +69,14 @@ void spinner(float size = 0.0f);
 
 // Vertical space.
 void space(float points);
+
+// A horizontal line with `spacing` points of room in all, half above it.
+void separator(float spacing = 6.0f);
+
+// Test hooks: while recording is on, the widgets named here remember the
+// rectangle of their last drawing under a stable key.
+void set_rect_recording(bool on);
+void record_last_item(std::string_view key);
+std::optional<ImRect> recorded_rect(std::string_view key);
 
 }  // namespace varnokt
