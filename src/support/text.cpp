@@ -235,4 +235,21 @@ std::string ascii_lower(std::string_view text) {
   return out;
 }
 
+std::size_t code_point_count(std::string_view text) {
+  std::size_t count = 0, i = 0;
+  while (i < text.size()) {
+    bool ok;
+    decode_one(text, i, ok);
+    ++count;
+  }
+  return count;
+}
+
+std::string pad_right(std::string_view text, std::size_t width) {
+  std::string out(text);
+  const std::size_t count = code_point_count(text);
+  if (count < width) out.append(width - count, ' ');
+  return out;
+}
+
 }  // namespace varnokt

@@ -38,4 +38,10 @@ std::string ascii_upper(std::string_view text);
 std::string unicode_lower(std::string_view text);
 std::string ascii_lower(std::string_view text);
 
+// Number of code points; each maximal invalid subsequence counts as one.
+std::size_t code_point_count(std::string_view text);
+// Pads with blanks on the right to `width` code points (not bytes, so "—"
+// counts one); longer text is returned whole, never cut.
+std::string pad_right(std::string_view text, std::size_t width);
+
 }  // namespace varnokt
