@@ -82,7 +82,7 @@ void draw_no_devices() {
 void draw_filter_field(std::string& filter) {
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 8.0f);
   ImGui::PushFont(sized_font(13.0f));
-  ImGui::PushStyleColor(ImGuiCol_FrameBg, to_color(palette::kInnerFill));
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, to_color(palette::kInnerBoxFill));
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 4.0f);
   ImGui::InputTextWithHint("##filter", "🔍  Filter…", &filter);
   record_last_item("filter");

@@ -80,7 +80,7 @@ void draw_log_panel(const SharedLog& log) {
   const float spacing = ImGui::GetStyle().ItemSpacing.y;
   extend(c, line_height, spacing);
 
-  const FrameStyle frame{palette::kInnerFill, 4.0f, 10.0f, 10.0f, 8.0f, 8.0f, 0, true};
+  const FrameStyle frame{palette::kInnerBoxFill, 4.0f, 10.0f, 10.0f, 8.0f, 8.0f, 0, true};
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   begin_frame(frame);
   const float content_height = c.entries.empty() ? line_height : c.top.back() - spacing;
