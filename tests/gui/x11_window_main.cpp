@@ -1,0 +1,66 @@
+// The GUI checks' window tool (scripts/check-gui):
+//   varnokt_x11_window wait TITLE SECONDS
+//       until a window named TITLE is drawn; exit 1 if none is in time
+//   varnokt_x11_window close TITLE
+//       sends it WM_DELETE_WINDOW; exit 1 if there is no such window
+//   varnokt_x11_window first-frame TITLE SECONDS -- PROGRAM [ARGS...]
+//       starts the program, prints the milliseconds until its window is
+//       drawn, closes it and exits with the program's exit status
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "x11_window.h"
+
+namespace {
+
+using varnokt::x11check::Display;
+
+std::chrono::milliseconds seconds_arg(const char* text) {
+  return std::chrono::milliseconds(static_cast<long long>(std::atof(text) * 1000.0));
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: varnokt_x11_window wait TITLE SECONDS | close TITLE | "
+               "first-frame TITLE SECONDS -- PROGRAM [ARGS...]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return usage();
+  const std::string command = argv[1];
+  const std::string title = argv[2];
+  auto display = Display::open();
+  if (!display) {
+    std::fprintf(stderr, "cannot open the X display\n");
+    return 1;
+  }
+  if (command == "wait" && argc == 4) {
+    if (display->wait_drawn(title, seconds_arg(argv[3]))) return 0;
+    std::fprintf(stderr, "no drawn window \"%s\" in time\n", title.c_str());
+    return 1;
+  }
+  if (command == "close" && argc == 3) {
+    const auto window = display->find(title);
+    if (window && display->close(*window)) return 0;
+    std::fprintf(stderr, "no window \"%s\" that takes WM_DELETE_WINDOW\n", title.c_str());
+    return 1;
+  }
+  if (command == "first-frame" && argc >= 6 && std::string(argv[4]) == "--") {
+    const std::vector<std::string> program(argv + 5, argv + argc);
+    const auto frame = varnokt::x11check::measure_first_frame(*display, title, program, seconds_arg(argv[3]));
+    if (!frame) {
+      std::fprintf(stderr, "no drawn window \"%s\" in time\n", title.c_str());
+      return 1;
+    }
+    std::printf("first frame after %.1f ms\n", frame->milliseconds);
+    if (frame->exit_status < 0) std::fprintf(stderr, "the program did not end after its window was closed\n");
+    return frame->exit_status < 0 ? 1 : frame->exit_status;
+  }
+  return usage();
+}
