@@ -81,22 +81,29 @@ std::optional<unsigned long> Display::find(std::string_view title) {
   return found;
 }
 
-bool Display::drawn(unsigned long window) {
+std::optional<Rect> Display::geometry(unsigned long window) {
   ::Display* d = x(display_);
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(d, window, &attributes) == 0 || attributes.width <= 0 || attributes.height <= 0)
-    return false;
-  const Window root = XDefaultRootWindow(d);
-  int left = 0;
-  int top = 0;
+    return std::nullopt;
+  Rect r{0, 0, attributes.width, attributes.height};
   Window child = 0;
-  if (XTranslateCoordinates(d, window, root, 0, 0, &left, &top, &child) == 0) return false;
+  if (XTranslateCoordinates(d, window, XDefaultRootWindow(d), 0, 0, &r.left, &r.top, &child) == 0)
+    return std::nullopt;
+  return r;
+}
+
+bool Display::drawn(unsigned long window) {
+  ::Display* d = x(display_);
+  const auto r = geometry(window);
+  if (!r) return false;
+  const Window root = XDefaultRootWindow(d);
   // What is on screen there, as a screenshot of the root would show it.
   constexpr int kGrid = 5;
   for (int j = 0; j < kGrid; ++j)
     for (int i = 0; i < kGrid; ++i) {
-      const int px = left + attributes.width * (2 * i + 1) / (2 * kGrid);
-      const int py = top + attributes.height * (2 * j + 1) / (2 * kGrid);
+      const int px = r->left + r->width * (2 * i + 1) / (2 * kGrid);
+      const int py = r->top + r->height * (2 * j + 1) / (2 * kGrid);
       XImage* image = XGetImage(d, root, px, py, 1, 1, AllPlanes, ZPixmap);
       if (image == nullptr) continue;
       const unsigned long pixel = image->f.get_pixel(image, 0, 0);

@@ -19,6 +19,11 @@
 
 namespace varnokt::x11check {
 
+// A window's place on screen, in pixels from the top left of the root.
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
 class Display {
  public:
   // The display named by DISPLAY; nullopt when it cannot be opened.
@@ -31,6 +36,7 @@ class Display {
 
   // A viewable top-level window whose WM_NAME is `title`.
   std::optional<unsigned long> find(std::string_view title);
+  std::optional<Rect> geometry(unsigned long window);
   bool drawn(unsigned long window);
   // Sends WM_DELETE_WINDOW. False when the window does not take it.
   bool close(unsigned long window);

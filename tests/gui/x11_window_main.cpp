@@ -1,6 +1,8 @@
 // The GUI checks' window tool (scripts/check-gui):
 //   varnokt_x11_window wait TITLE SECONDS
 //       until a window named TITLE is drawn; exit 1 if none is in time
+//   varnokt_x11_window geometry TITLE
+//       prints its place on screen as WIDTHxHEIGHT+LEFT+TOP (for import -crop)
 //   varnokt_x11_window close TITLE
 //       sends it WM_DELETE_WINDOW; exit 1 if there is no such window
 //   varnokt_x11_window first-frame TITLE SECONDS -- PROGRAM [ARGS...]
@@ -24,7 +26,7 @@ std::chrono::milliseconds seconds_arg(const char* text) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: varnokt_x11_window wait TITLE SECONDS | close TITLE | "
+               "usage: varnokt_x11_window wait TITLE SECONDS | geometry TITLE | close TITLE | "
                "first-frame TITLE SECONDS -- PROGRAM [ARGS...]\n");
   return 2;
 }
@@ -44,6 +46,16 @@ int main(int argc, char** argv) {
     if (display->wait_drawn(title, seconds_arg(argv[3]))) return 0;
     std::fprintf(stderr, "no drawn window \"%s\" in time\n", title.c_str());
     return 1;
+  }
+  if (command == "geometry" && argc == 3) {
+    const auto window = display->find(title);
+    const auto r = window ? display->geometry(*window) : std::nullopt;
+    if (!r) {
+      std::fprintf(stderr, "no window \"%s\"\n", title.c_str());
+      return 1;
+    }
+    std::printf("%dx%d+%d+%d\n", r->width, r->height, r->left, r->top);
+    return 0;
   }
   if (command == "close" && argc == 3) {
     const auto window = display->find(title);
