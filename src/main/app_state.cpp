@@ -12,6 +12,7 @@ void refresh_devices(AppState& app) { refresh_devices(app, [] { return enumerate
 
 void refresh_devices(AppState& app, const Enumerator& enumerate) {
   app.selected_device.reset();
+  app.driver_query.reset();
   app.power_state.reset();
   clear_log(*app.log);
   const std::vector<UsbDevice> records = enumerate();
@@ -52,6 +53,7 @@ void click_device_row(AppState& app, std::size_t index) {
     app.selected_device.reset();
   else
     app.selected_device = index;
+  app.driver_query.reset();
   app.power_state.reset();
   clear_log(*app.log);
   app.current_tab = Tab::Tree;

@@ -6,6 +6,7 @@
 #include "main/compare_tab.h"
 #include "main/log_panel.h"
 #include "main/widgets.h"
+#include "tools/driver_query.h"
 #include "tools/power_view.h"
 #include "tools/wmi.h"
 #include "tools/wmi_view.h"
@@ -56,7 +57,17 @@ void draw_power_tab(AppState& app, std::uint16_t vid, std::uint16_t pid) {
 
 void draw_zadig_tab(AppState& app) {
   space(4.0f - ImGui::GetStyle().ItemSpacing.y);
-  label("Click Query Driver to inspect current driver binding", TextStyle::Body, palette::kSecondary);
+  if (!app.driver_query) {
+    label("Click Query Driver to inspect current driver binding", TextStyle::Body, palette::kSecondary);
+  } else {
+    const DriverQueryResult shown = *app.driver_query;
+    begin_frame({palette::kCardFill, 4.0f, 12.0f, 12.0f, 8.0f, 8.0f});
+    draw_driver_info_grid(shown);
+    end_frame();
+    space(6.0f - ImGui::GetStyle().ItemSpacing.y);
+    const VerdictLine verdict = driver_verdict(shown);
+    label(verdict.text, TextStyle::Body, verdict.color);
+  }
   log_panel_if_any(app);
 }
 

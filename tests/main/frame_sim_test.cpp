@@ -76,6 +76,14 @@ TEST_F(FrameTest, EveryTabOfEveryDeviceDraws) {
       frame();
     }
   }
+  // The result blocks, once there is something to show.
+  app.selected_device = 0;
+  app.driver_query = DriverQueryResult{"usbprint", "10.0.1", "usbprint.inf", std::nullopt, true, false};
+  app.power_state = PowerStateResult{"OK", true};
+  for (Tab tab : {Tab::Zadig, Tab::Power}) {
+    app.current_tab = tab;
+    frame();
+  }
   EXPECT_TRUE(machine->unrecognised().empty());
 }
 
