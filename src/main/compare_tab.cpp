@@ -1,5 +1,7 @@
 #include "main/compare_tab.h"
 
+#include <algorithm>
+
 #include "main/compare_rows.h"
 #include "main/widgets.h"
 
@@ -33,7 +35,13 @@ void draw_device_picker(const char* id, const std::vector<DeviceInfo>& devices, 
 }
 
 void draw_compare_selectors(AppState& app) {
-  const float width = picker_width(app.devices);
+  // Both pickers and their labels share the row.
+  ImGui::PushFont(text_font(TextStyle::Small));
+  const float labels = ImGui::CalcTextSize(kCompareLabelA.data(), kCompareLabelA.data() + kCompareLabelA.size()).x +
+                       ImGui::CalcTextSize(kCompareLabelB.data(), kCompareLabelB.data() + kCompareLabelB.size()).x;
+  ImGui::PopFont();
+  const float room = (ImGui::GetContentRegionAvail().x - labels - 3.0f * ImGui::GetStyle().ItemSpacing.x) * 0.5f;
+  const float width = std::max(80.0f, std::min(picker_width(app.devices), room));
   ImGui::AlignTextToFramePadding();
   label(kCompareLabelA, TextStyle::Small, palette::kSecondary);
   ImGui::SameLine();

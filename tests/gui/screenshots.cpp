@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <imgui.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -21,6 +22,8 @@
 #include "main/app_runner.h"
 #include "main/app_state.h"
 #include "main/frame.h"
+#include "main/power_status.h"
+#include "tools/driver_query.h"
 #if __has_include("main/style.h")
 #include "main/style.h"
 #define VARNOKT_HAS_STYLE 1
@@ -38,6 +41,11 @@ std::size_t index_of(const AppState& app, std::uint16_t vid, std::uint16_t pid) 
   for (std::size_t i = 0; i < app.devices.size(); ++i)
     if (app.devices[i].vid == vid && app.devices[i].pid == pid) return i;
   return 0;
+}
+
+std::string tab_file_name(Tab tab) {
+  std::string label(tab_label(tab));
+  return label.substr(label.rfind(' ') + 1);
 }
 
 std::vector<Scene> scenes() {
@@ -71,10 +79,29 @@ std::vector<Scene> scenes() {
                }});
   s.push_back({"hotplug_counts", [](AppState& app) {
                  app.selected_device.reset();
+                 clear_log(*app.log);
                  append_events(*app.hotplug_events, {{0x1234, 0x0001, HotplugKind::Connected},
                                                      {0x1234, 0x0002, HotplugKind::Connected},
                                                      {0x0781, 0x5567, HotplugKind::Disconnected}});
                }});
+  // One image per tab for a device with much to show.
+  for (Tab tab : ALL_TABS) {
+    const std::string name = fmt::format("tab_{:02}_{}", tab_index(tab), tab_file_name(tab));
+    s.push_back({name, [tab](AppState& app) {
+                   app.selected_device = index_of(app, 0x0483, 0xDF11);
+                   app.current_tab = tab;
+                   clear_log(*app.log);
+                   app.compare_a = index_of(app, 0x046D, 0xC077);
+                   app.compare_b = index_of(app, 0x046D, 0xC31C);
+                   if (tab == Tab::Power) app.power_state = query_power_state(0x0483, 0xDF11).result;
+                   if (tab == Tab::Zadig)
+                     app.driver_query = DriverQueryResult{"WinUSB", "10.0.22621.1", "oem42.inf", std::nullopt, false, false};
+                   if (tab == Tab::Probe) {
+                     push_log_line(*app.log, "=== Device Descriptor ===");
+                     push_log_line(*app.log, "  bcdUSB             0x0210");
+                   }
+                 }});
+  }
   return s;
 }
 

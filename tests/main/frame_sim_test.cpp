@@ -87,6 +87,30 @@ TEST_F(FrameTest, EveryTabOfEveryDeviceDraws) {
   EXPECT_TRUE(machine->unrecognised().empty());
 }
 
+TEST_F(FrameTest, SomeTabsShowTheLogPanelOnlyWhileItHasLines) {
+  app.selected_device = 0;
+  const Tab always[] = {Tab::Probe, Tab::Firmware, Tab::Port, Tab::Bandwidth, Tab::Session};
+  const Tab when_any[] = {Tab::Puppet, Tab::Zadig, Tab::Power, Tab::Capture};
+  const Tab never[] = {Tab::Tree, Tab::Compare, Tab::Hotplug, Tab::WMI};
+  auto shown = [&](Tab tab, bool with_lines) {
+    clear_log(*app.log);
+    if (with_lines) push_log_line(*app.log, "line");
+    app.current_tab = tab;
+    set_rect_recording(true);
+    frame();
+    return recorded_rect("log_panel").has_value();
+  };
+  for (Tab t : always) {
+    EXPECT_TRUE(shown(t, false)) << tab_label(t);
+    EXPECT_TRUE(shown(t, true)) << tab_label(t);
+  }
+  for (Tab t : when_any) {
+    EXPECT_FALSE(shown(t, false)) << tab_label(t);
+    EXPECT_TRUE(shown(t, true)) << tab_label(t);
+  }
+  for (Tab t : never) EXPECT_FALSE(shown(t, true)) << tab_label(t);
+}
+
 TEST_F(FrameTest, WmiRunsOnFirstViewAndOnRefreshOnly) {
   machine->set_call_logging(true);
   auto runs = [&] {
