@@ -29,10 +29,6 @@ void refresh_devices(AppState& app, const Enumerator& enumerate) {
   app.status = fmt::format("{} device(s) found", records.size());
 }
 
-std::string device_name(const DeviceInfo& d) {
-  return d.product ? *d.product : fmt::format("{:04X}:{:04X}", d.vid, d.pid);
-}
-
 bool filter_devices(const DeviceInfo& d, std::string_view f) {
   if (f.empty()) return true;
   auto has = [&](const std::string& text) { return text.find(f) != std::string::npos; };

@@ -53,9 +53,6 @@ using Enumerator = std::function<std::vector<UsbDevice>()>;
 void refresh_devices(AppState& app);
 void refresh_devices(AppState& app, const Enumerator& enumerate);
 
-// The name a device is listed by: its product, or VID:PID.
-std::string device_name(const DeviceInfo& d);
-
 // True when the device passes the lower-cased filter text.
 bool filter_devices(const DeviceInfo& d, std::string_view lower_filter);
 std::vector<std::size_t> filtered_indices(const AppState& app);
