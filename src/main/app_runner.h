@@ -43,6 +43,10 @@ struct WindowOptions {
 struct GuiContext {
   RepaintHandle repaint;
   std::function<void()> close_window;
+  // Called after each frame is rendered, before it is shown, with the
+  // framebuffer size: the screenshot program reads the pixels there. The
+  // product leaves it empty.
+  std::function<void(int width, int height)> after_render;
 };
 
 struct ClearColor {

@@ -12,6 +12,7 @@ void refresh_devices(AppState& app) { refresh_devices(app, [] { return enumerate
 
 void refresh_devices(AppState& app, const Enumerator& enumerate) {
   app.selected_device.reset();
+  app.driver_query.reset();
   app.power_state.reset();
   clear_log(*app.log);
   const std::vector<UsbDevice> records = enumerate();
@@ -26,10 +27,6 @@ void refresh_devices(AppState& app, const Enumerator& enumerate) {
   app.trees = std::move(trees);
   app.devices = std::move(devices);
   app.status = fmt::format("{} device(s) found", records.size());
-}
-
-std::string device_name(const DeviceInfo& d) {
-  return d.product ? *d.product : fmt::format("{:04X}:{:04X}", d.vid, d.pid);
 }
 
 bool filter_devices(const DeviceInfo& d, std::string_view f) {
@@ -52,6 +49,7 @@ void click_device_row(AppState& app, std::size_t index) {
     app.selected_device.reset();
   else
     app.selected_device = index;
+  app.driver_query.reset();
   app.power_state.reset();
   clear_log(*app.log);
   app.current_tab = Tab::Tree;

@@ -16,6 +16,7 @@
 #include "main/power_status.h"
 #include "main/shared_log.h"
 #include "main/tab.h"
+#include "tools/driver_query.h"
 #include "tree/descriptor_tree.h"
 #include "usb/classes/device_info.h"
 
@@ -37,6 +38,7 @@ struct AppState {
   std::shared_ptr<RunFlag> hotplug_running = std::make_shared<RunFlag>();
   std::string capture_path = "captures.json";
   std::string session_path = "session.json";
+  std::optional<DriverQueryResult> driver_query;
   std::optional<PowerStateResult> power_state;
   std::string status = "Ready";
   bool wmi_loaded = false;
@@ -50,9 +52,6 @@ using Enumerator = std::function<std::vector<UsbDevice>()>;
 // results and the log. Runs on the UI thread and blocks it.
 void refresh_devices(AppState& app);
 void refresh_devices(AppState& app, const Enumerator& enumerate);
-
-// The name a device is listed by: its product, or VID:PID.
-std::string device_name(const DeviceInfo& d);
 
 // True when the device passes the lower-cased filter text.
 bool filter_devices(const DeviceInfo& d, std::string_view lower_filter);

@@ -54,10 +54,6 @@ std::size_t difference_count(std::span<const CompareRow> rows) {
   return static_cast<std::size_t>(std::ranges::count_if(rows, [](const CompareRow& r) { return !r.same; }));
 }
 
-std::string compare_device_name(const DeviceInfo& device) {
-  return device.product ? *device.product : fmt::format("{:04X}:{:04X}", device.vid, device.pid);
-}
-
 const DeviceInfo* picked_device(const std::vector<DeviceInfo>& devices, std::optional<std::size_t> pick) {
   if (!pick || *pick >= devices.size()) return nullptr;
   return &devices[*pick];
@@ -65,11 +61,11 @@ const DeviceInfo* picked_device(const std::vector<DeviceInfo>& devices, std::opt
 
 std::string picker_face(const std::vector<DeviceInfo>& devices, std::optional<std::size_t> pick) {
   const DeviceInfo* device = picked_device(devices, pick);
-  return device ? compare_device_name(*device) : std::string(kNoPick);
+  return device ? device_name(*device) : std::string(kNoPick);
 }
 
 std::string picker_row_text(const DeviceInfo& device) {
-  return fmt::format("{:04X}:{:04X} {}", device.vid, device.pid, compare_device_name(device));
+  return fmt::format("{:04X}:{:04X} {}", device.vid, device.pid, device_name(device));
 }
 
 bool picker_row_selected(std::optional<std::size_t> pick, std::size_t index) { return pick && *pick == index; }
@@ -81,7 +77,7 @@ CompareRowView compare_row_view(const CompareRow& row) {
 }
 
 CompareHeader compare_header(const DeviceInfo& a, const DeviceInfo& b) {
-  return {pad_right("Field", 28), column(compare_device_name(a)), column(compare_device_name(b))};
+  return {pad_right("Field", 28), column(device_name(a)), column(device_name(b))};
 }
 
 std::string difference_text(std::size_t count) { return fmt::format("{} field(s) differ", count); }

@@ -47,8 +47,6 @@ const std::array<CompareField, COMPARE_FIELD_COUNT>& compare_fields();
 std::vector<CompareRow> compare_rows(const DeviceInfo& a, const DeviceInfo& b);
 std::size_t difference_count(std::span<const CompareRow> rows);
 
-// The product text, or "{:04X}:{:04X}" of VID and PID when there is none.
-std::string compare_device_name(const DeviceInfo& device);
 
 // The device a pick names, or none when there is no pick or it is at or
 // past the end of the list.

@@ -111,6 +111,7 @@ void draw_log_panel(const SharedLog& log) {
   }
   ImGui::EndChild();
   end_frame();
+  record_last_item("log_panel");
 }
 
 }  // namespace varnokt

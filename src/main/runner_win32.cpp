@@ -241,6 +241,7 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (gui.after_render) gui.after_render(client.right - client.left, client.bottom - client.top);
     SwapBuffers(session.dc);
   }
 

@@ -32,6 +32,11 @@ std::vector<std::string> log_snapshot(const SharedLog& log) {
   return log.lines;
 }
 
+bool log_snapshot_is_empty(const SharedLog& log) {
+  std::lock_guard lock(log.mutex);
+  return log.lines.empty();
+}
+
 void replace_log(SharedLog& log, std::vector<std::string> lines) {
   {
     std::lock_guard lock(log.mutex);

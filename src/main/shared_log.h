@@ -33,6 +33,8 @@ LogHandle make_shared_log();
 void push_log_line(SharedLog& log, std::string line);
 void clear_log(SharedLog& log);
 std::vector<std::string> log_snapshot(const SharedLog& log);
+// Whether the log holds no line, without copying it.
+bool log_snapshot_is_empty(const SharedLog& log);
 // What the log panel keeps of the log between frames: a copy that grows by
 // the lines pushed since the last frame, so a long log is not copied whole
 // every frame. Returns true when the copy was started afresh.

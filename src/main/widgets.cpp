@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,9 @@ struct OpenFrame {
 
 // Leaked on purpose: frames are only opened by the UI thread, and nothing
 // needs it torn down at exit.
-std::vector<OpenFrame>& open_frames() {
-  static auto* frames = new std::vector<OpenFrame>;
+// Held by pointer: a splitter owns buffers and must not be moved while open.
+std::vector<std::unique_ptr<OpenFrame>>& open_frames() {
+  static auto* frames = new std::vector<std::unique_ptr<OpenFrame>>;
   return *frames;
 }
 
@@ -72,8 +74,8 @@ std::vector<OpenFrame>& open_frames() {
 
 void begin_frame(const FrameStyle& style) {
   auto& frames = open_frames();
-  frames.emplace_back();
-  OpenFrame& f = frames.back();
+  frames.push_back(std::make_unique<OpenFrame>());
+  OpenFrame& f = *frames.back();
   f.style = style;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   f.splitter.Split(dl, 2);
@@ -87,7 +89,7 @@ void end_frame() {
   auto& frames = open_frames();
   IM_ASSERT(!frames.empty());
   ImGui::EndGroup();
-  OpenFrame& f = frames.back();
+  OpenFrame& f = *frames.back();
   const ImVec2 content_max = ImGui::GetItemRectMax();
   const float right = f.style.full_width ? std::max(content_max.x + f.style.right, ImGui::GetContentRegionMaxAbs().x)
                                          : content_max.x + f.style.right;
@@ -101,6 +103,12 @@ void end_frame() {
   ImGui::SetCursorScreenPos(f.start);
   ImGui::Dummy(ImVec2(max.x - f.start.x, max.y - f.start.y));
   frames.pop_back();
+}
+
+float frame_available_width() {
+  const auto& frames = open_frames();
+  const float right = frames.empty() ? 0.0f : frames.back()->style.right;
+  return std::max(0.0f, ImGui::GetContentRegionAvail().x - right);
 }
 
 void spinner(float size) {

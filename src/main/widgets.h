@@ -44,6 +44,8 @@ struct FrameStyle {
 // Frames nest: each keeps its own draw-list splitter.
 void begin_frame(const FrameStyle& style);
 void end_frame();
+// The width left for content on the current row inside the innermost frame.
+float frame_available_width();
 
 // A horizontal row whose items are centred on `height`.
 void centred_text_offset(float item_height, float row_height);

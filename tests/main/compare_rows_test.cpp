@@ -147,7 +147,7 @@ TEST(ComparePicks, PickerRows) {
   nameless.product.reset();
   EXPECT_EQ(picker_row_text(keyboard()), "046D:C31C USB Keyboard");
   EXPECT_EQ(picker_row_text(nameless), "046D:C31C 046D:C31C");
-  EXPECT_EQ(compare_device_name(nameless), "046D:C31C");
+  EXPECT_EQ(device_name(nameless), "046D:C31C");
   EXPECT_TRUE(picker_row_selected(1, 1));
   EXPECT_FALSE(picker_row_selected(1, 0));
   EXPECT_FALSE(picker_row_selected(std::nullopt, 0));

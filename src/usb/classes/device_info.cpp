@@ -1,5 +1,7 @@
 #include "usb/classes/device_info.h"
 
+#include <fmt/format.h>
+
 #include "usb/classes/speed.h"
 
 namespace varnokt {
@@ -38,6 +40,14 @@ DeviceInfo to_device_info(const UsbDevice& device) {
   info.speed = std::string(speed_name(device.speed));
   info.num_configs = device.descriptor.bNumConfigurations;
   return info;
+}
+
+}  // namespace varnokt
+
+namespace varnokt {
+
+std::string device_name(const DeviceInfo& d) {
+  return d.product ? *d.product : fmt::format("{:04X}:{:04X}", d.vid, d.pid);
 }
 
 }  // namespace varnokt

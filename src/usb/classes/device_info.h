@@ -52,4 +52,7 @@ std::uint8_t port_number(const UsbDevice& device);
 
 DeviceInfo to_device_info(const UsbDevice& device);
 
+// The name a device is shown by everywhere: its product, or VID:PID.
+std::string device_name(const DeviceInfo& d);
+
 }  // namespace varnokt

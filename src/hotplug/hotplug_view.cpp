@@ -1,0 +1,33 @@
+#include "hotplug/hotplug_view.h"
+
+#include <fmt/format.h>
+
+#include "main/widgets.h"
+
+namespace varnokt {
+
+std::string hotplug_event_text(const HotplugEvent& e) {
+  return fmt::format("{:<12}  {:04X}:{:04X}", hotplug_kind_text(e.kind), e.vid, e.pid);
+}
+
+Rgb hotplug_event_color(HotplugKind k) { return k == HotplugKind::Connected ? palette::kGreen : palette::kRed; }
+
+void draw_hotplug_header(HotplugLog& log) {
+  if (filled_button("Clear Events", true)) clear_events(log);
+  record_last_item("clear_events");
+  ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
+  label("Polling every 2 seconds", TextStyle::Small, palette::kSecondary);
+}
+
+void draw_hotplug_events(const std::vector<HotplugEvent>& events) {
+  if (events.empty()) {
+    label("No events yet", TextStyle::Small, palette::kDim);
+    return;
+  }
+  ImFont* small = text_font(TextStyle::Small);
+  for (auto it = events.rbegin(); it != events.rend(); ++it)
+    label(hotplug_event_text(*it), small, hotplug_event_color(it->kind));
+}
+
+}  // namespace varnokt

@@ -1,0 +1,87 @@
+#include "main/compare_tab.h"
+
+#include <algorithm>
+
+#include "main/compare_rows.h"
+#include "main/widgets.h"
+
+namespace varnokt {
+namespace {
+
+// The combo boxes are as wide as the longest entry, since ImGui's default
+// width runs past the row.
+float picker_width(const std::vector<DeviceInfo>& devices) {
+  float w = ImGui::CalcTextSize(kNoPick.data(), kNoPick.data() + kNoPick.size()).x;
+  for (const auto& d : devices) {
+    const std::string t = picker_row_text(d);
+    w = std::max(w, ImGui::CalcTextSize(t.c_str()).x);
+  }
+  return std::min(w + ImGui::GetFrameHeight() + ImGui::GetStyle().FramePadding.x * 2.0f, 320.0f);
+}
+
+void draw_device_picker(const char* id, const std::vector<DeviceInfo>& devices, std::optional<std::size_t>& pick,
+                        float width) {
+  const std::string face = picker_face(devices, pick);
+  ImGui::SetNextItemWidth(width);
+  if (ImGui::BeginCombo(id, face.c_str())) {
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      const std::string text = picker_row_text(devices[i]) + "##pick";
+      if (ImGui::Selectable(text.c_str(), picker_row_selected(pick, i))) pick = i;
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+}
+
+void draw_compare_selectors(AppState& app) {
+  // Both pickers and their labels share the row.
+  ImGui::PushFont(text_font(TextStyle::Small));
+  const float labels = ImGui::CalcTextSize(kCompareLabelA.data(), kCompareLabelA.data() + kCompareLabelA.size()).x +
+                       ImGui::CalcTextSize(kCompareLabelB.data(), kCompareLabelB.data() + kCompareLabelB.size()).x;
+  ImGui::PopFont();
+  const float room = (ImGui::GetContentRegionAvail().x - labels - 3.0f * ImGui::GetStyle().ItemSpacing.x) * 0.5f;
+  const float width = std::max(80.0f, std::min(picker_width(app.devices), room));
+  ImGui::AlignTextToFramePadding();
+  label(kCompareLabelA, TextStyle::Small, palette::kSecondary);
+  ImGui::SameLine();
+  draw_device_picker("##compare_a", app.devices, app.compare_a, width);
+  ImGui::SameLine();
+  label(kCompareLabelB, TextStyle::Small, palette::kSecondary);
+  ImGui::SameLine();
+  draw_device_picker("##compare_b", app.devices, app.compare_b, width);
+}
+
+void row_of_three(std::string_view a, Rgb ca, std::string_view b, Rgb cb, std::string_view c, Rgb cc, ImFont* font) {
+  label(a, font, ca);
+  ImGui::SameLine(0.0f, 0.0f);
+  label(b, font, cb);
+  ImGui::SameLine(0.0f, 0.0f);
+  label(c, font, cc);
+}
+
+void draw_compare_fields(const CompareTable& t) {
+  row_of_three(t.header.field, palette::kSecondary, t.header.name_a, palette::kLightBlue, t.header.name_b,
+               palette::kTeal, text_font(TextStyle::Small, Emphasis::Strong));
+  separator();
+  ImFont* small = text_font(TextStyle::Small);
+  for (const auto& row : t.rows) row_of_three(row.label, row.color, row.text_a, row.color, row.text_b, row.color, small);
+  space(8.0f - ImGui::GetStyle().ItemSpacing.y);
+  label(t.difference, TextStyle::Body, t.difference_color);
+}
+
+}  // namespace
+
+void draw_compare_tab(AppState& app) {
+  draw_compare_selectors(app);
+  separator();
+  if (auto table = compare_table(app.devices, app.compare_a, app.compare_b)) {
+    if (ImGui::BeginChild("##compare_fields", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar))
+      draw_compare_fields(*table);
+    ImGui::EndChild();
+  } else {
+    label(kSelectTwoDevices, TextStyle::Body, palette::kSecondary);
+  }
+}
+
+}  // namespace varnokt

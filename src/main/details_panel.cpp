@@ -1,0 +1,186 @@
+#include "main/details_panel.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "main/central_panel.h"
+#include "main/widgets.h"
+#include "usb/classes/help_panel.h"
+
+namespace varnokt {
+
+std::vector<Badge> header_badges(const DeviceInfo& d) {
+  std::vector<Badge> b{
+      {fmt::format("{:04X}:{:04X}", d.vid, d.pid), palette::kLightBlue},
+      {std::string(class_name(d.device_class)), class_color(d.device_class)},
+      {d.speed, palette::kSecondary},
+      {fmt::format("Bus {:03} / Addr {:03}", d.bus, d.address), palette::kSecondary},
+  };
+  if (d.serial) b.push_back({fmt::format("S/N {}", *d.serial), palette::kSecondary});
+  return b;
+}
+
+namespace {
+
+void draw_badge(const Badge& b) {
+  begin_frame({palette::kCardFill, 3.0f, 6.0f, 6.0f, 2.0f, 2.0f});
+  label(b.text, TextStyle::Small, b.color);
+  end_frame();
+}
+
+void draw_device_header(const DeviceInfo& d) {
+  const std::string_view icon = class_icon(d.device_class);
+  label(icon, sized_font(30.0f), class_color(d.device_class));
+  ImGui::SameLine(0.0f, 4.0f);
+  ImGui::BeginGroup();
+  label(device_name(d), sized_font(18.0f, Emphasis::Strong), palette::kText);
+  bool first = true;
+  for (const auto& badge : header_badges(d)) {
+    if (!first) ImGui::SameLine();
+    first = false;
+    draw_badge(badge);
+  }
+  ImGui::EndGroup();
+}
+
+bool tab_button(AppState& app, Tab tab) {
+  const bool selected = app.current_tab == tab;
+  ImGui::PushFont(text_font(TextStyle::Small));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 3.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, selected ? 1.0f : 0.0f);
+  ImGui::PushStyleColor(ImGuiCol_Text, to_color(selected ? palette::kAccent : palette::kSecondary));
+  ImGui::PushStyleColor(ImGuiCol_Button, selected ? accent_alpha(51) : IM_COL32(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, selected ? accent_alpha(51) : rgb(35, 48, 66));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, accent_alpha(128));
+  ImGui::PushStyleColor(ImGuiCol_Border, to_color(palette::kAccent));
+  ImGui::PushID(static_cast<int>(tab_index(tab)));
+  const std::string text = std::string(tab_label(tab)) + "##tab";
+  const bool clicked = ImGui::Button(text.c_str(), ImVec2(0.0f, 22.0f));
+  record_last_item(fmt::format("tab_{}", tab_index(tab)));
+  ImGui::PopID();
+  ImGui::PopStyleColor(5);
+  ImGui::PopStyleVar(2);
+  ImGui::PopFont();
+  if (clicked) click_tab(app, tab);
+  return clicked;
+}
+
+void vertical_separator() {
+  ImGui::SameLine();
+  const ImVec2 p = ImGui::GetCursorScreenPos();
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 2.0f), ImVec2(p.x, p.y + 20.0f), to_color(palette::kDim), 1.0f);
+  ImGui::Dummy(ImVec2(1.0f, 22.0f));
+}
+
+void draw_tab_bar(AppState& app) {
+  bool first = true;
+  for (Tab tab : ALL_TABS) {
+    if (!first) ImGui::SameLine();
+    first = false;
+    tab_button(app, tab);
+    if (tab == Tab::Bandwidth) vertical_separator();
+  }
+}
+
+void draw_tab_row(AppState& app) {
+  ImGui::PushFont(text_font(TextStyle::Small));
+  const float clear_width = ImGui::CalcTextSize("Clear").x + ImGui::GetStyle().FramePadding.x * 2.0f;
+  ImGui::PopFont();
+  const float avail = frame_available_width();
+  const float row_height = 26.0f;
+  const float tabs_width = std::max(1.0f, avail - clear_width - ImGui::GetStyle().ItemSpacing.x);
+  const float y = ImGui::GetCursorPosY();
+  ImGui::SetCursorPosY(y + (row_height - 22.0f) * 0.5f);
+  if (ImGui::BeginChild("##tab_row", ImVec2(tabs_width, 22.0f), false,
+                        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_HorizontalScrollbar |
+                            ImGuiWindowFlags_NoBackground))
+    draw_tab_bar(app);
+  ImGui::EndChild();
+  ImGui::SameLine();
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + frame_available_width() - clear_width));
+  ImGui::SetCursorPosY(y);
+  if (filled_button("Clear", true)) clear_log(*app.log);
+  record_last_item("clear_log");
+}
+
+void centred_label(std::string_view text, ImFont* font, Rgb color) {
+  ImGui::PushFont(font);
+  const float w = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+  ImGui::PopFont();
+  ImGui::SetCursorPosX(std::max(0.0f, (ImGui::GetWindowWidth() - w) * 0.5f));
+  label(text, font, color);
+}
+
+void draw_select_prompt() {
+  space(100.0f);
+  centred_label("Select a device from the list", sized_font(16.0f), palette::kSecondary);
+  space(8.0f - ImGui::GetStyle().ItemSpacing.y);
+  centred_label("Hot-plug monitor active — devices appear within 2 seconds of connection", text_font(TextStyle::Small),
+                palette::kDim);
+}
+
+// The help region's width, kept for the rest of the run once dragged.
+float& help_width() {
+  static float width = kHelpDefaultWidth;
+  return width;
+}
+
+void draw_help_region(const DeviceInfo& d, Tab tab, float height) {
+  if (ImGui::BeginChild("##help_region", ImVec2(help_width(), height), false, ImGuiWindowFlags_NoBackground)) {
+    const ImVec2 min = ImGui::GetWindowPos();
+    ImGui::GetWindowDrawList()->AddRectFilled(min, ImVec2(min.x + help_width(), min.y + height),
+                                              to_color(palette::kCardFill));
+    ImGui::SetCursorPos(ImVec2(14.0f, 12.0f));
+    ImGui::PushTextWrapPos(help_width() - 14.0f);
+    ImGui::BeginGroup();
+    draw_help_panel(tab, class_name(d.device_class));
+    ImGui::EndGroup();
+    ImGui::PopTextWrapPos();
+  }
+  ImGui::EndChild();
+}
+
+// The drag handle on the help region's left edge.
+void draw_help_splitter(float height) {
+  ImGui::InvisibleButton("##help_splitter", ImVec2(4.0f, height));
+  if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+  if (ImGui::IsItemActive())
+    help_width() = std::clamp(help_width() - ImGui::GetIO().MouseDelta.x, kHelpMinWidth, kHelpMaxWidth);
+}
+
+}  // namespace
+
+void draw_device_details(AppState& app, GuiContext& gui) {
+  const DeviceInfo* selected = selected_device_info(app);
+  if (!selected) {
+    draw_select_prompt();
+    return;
+  }
+  const DeviceInfo device = *selected;  // the tabs may refresh the list under us
+
+  begin_frame({palette::kPanelFill, 0.0f, 16.0f, 16.0f, 10.0f, 10.0f, 0, true});
+  draw_device_header(device);
+  end_frame();
+  separator();
+  begin_frame({palette::kPanelFill, 0.0f, 8.0f, 8.0f, 4.0f, 0.0f, 0, true});
+  draw_tab_row(app);
+  end_frame();
+  separator();
+
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float tab_width = std::max(1.0f, avail.x - help_width() - 4.0f - 2.0f * spacing);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 6.0f));
+  const bool open =
+      ImGui::BeginChild("##tab_region", ImVec2(tab_width, avail.y), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+  ImGui::PopStyleVar();
+  if (open) draw_central_panel(app, device.vid, device.pid, gui);
+  ImGui::EndChild();
+  ImGui::SameLine();
+  draw_help_splitter(avail.y);
+  ImGui::SameLine();
+  draw_help_region(device, app.current_tab, avail.y);
+}
+
+}  // namespace varnokt
