@@ -1,0 +1,186 @@
+// What one frame of the window costs, and how long the program takes to show
+// its first frame.
+//
+// BM_Frame: CPU time of one headless frame (an ImGui context over the
+// program's fonts, NewFrame / update_frame / Render, no renderer) on a
+// simulated machine with 10 devices and a 10-line log, and with 127 devices
+// and a 100,000-line log; the first device is selected and the Probe tab
+// shows the log panel. The figures are for frames after the first: the first
+// frame after a log fills copies and measures it once. The last line
+// compares the two.
+//
+// BM_StartToFirstFrame: from just before the varnokt executable starts to
+// the first frame on screen, on an X display (run this program under
+// xvfb-run; without a display it is skipped). The program reads no command
+// line or environment of its own, so it is watched from outside: the window
+// counts as drawn once its pixels are more than the black and white of an
+// empty X screen (tests/gui/x11_window.h). It then gets WM_DELETE_WINDOW and
+// must end with status 0. The program shows the built-in simulated bench, so
+// the time includes its first enumeration.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include "main/app_state.h"
+#include "main/fonts.h"
+#include "main/frame.h"
+#include "main/shared_log.h"
+#include "main/style.h"
+#include "platform/sim/sim.h"
+
+#if defined(VARNOKT_FIRST_FRAME)
+#include "x11_window.h"
+#endif
+
+namespace varnokt {
+namespace {
+
+constexpr std::uint8_t kPortsPerController = 15;
+
+// Devices of several classes spread over enough root hubs, none behind an
+// external hub, so that every one of them is a row of the list.
+std::shared_ptr<sim::Machine> make_machine(std::int64_t devices) {
+  static constexpr std::uint8_t kClasses[] = {0x03, 0x08, 0x07, 0x0E, 0x01, 0x02, 0x0B, 0xFF};
+  auto m = std::make_shared<sim::Machine>();
+  sim::Hub* root = nullptr;
+  for (std::int64_t i = 0; i < devices; ++i) {
+    const auto port = static_cast<std::uint32_t>(i % kPortsPerController + 1);
+    if (port == 1) root = &m->add_controller(kPortsPerController).root_hub();
+    const std::uint8_t cls = kClasses[static_cast<std::size_t>(i) % std::size(kClasses)];
+    root->attach(port, sim::device(0x1209, static_cast<std::uint16_t>(0x1000 + i))
+                           .strings3("Maker", fmt::format("Device {}", i), fmt::format("SN{:04}", i))
+                           .config(sim::ConfigBuilder()
+                                       .interface(0, 0, cls, 0, 0)
+                                       .endpoint(0x81, 2, 512, 0)
+                                       .endpoint(0x02, 2, 512, 0)));
+  }
+  return m;
+}
+
+// A probe's output: headings, hits, errors and plain detail lines.
+std::string log_line(std::int64_t i) {
+  switch (i % 5) {
+    case 0: return fmt::format("=== Vendor request 0x{:02X} ===", i % 256);
+    case 1: return fmt::format("  [HIT] wValue 0x{:04X} -> 8 bytes: 0102030405060708", i % 65536);
+    case 2: return fmt::format("  ControlTransfer failed: WIN32_ERROR(31) at step {}", i);
+    case 3: return fmt::format("  bLength 18  bDescriptorType 0x01  line {}", i);
+    default: return fmt::format("  detail line {} of the probe output", i);
+  }
+}
+
+class HeadlessGui {
+ public:
+  HeadlessGui() {
+    context_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.DisplaySize = ImVec2(1280.0f, 800.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    io.MousePos = ImVec2(-1.0f, -1.0f);
+    load_fonts(*io.Fonts);
+    apply_dark_style(ImGui::GetStyle());
+  }
+  ~HeadlessGui() { ImGui::DestroyContext(context_); }
+  HeadlessGui(const HeadlessGui&) = delete;
+  HeadlessGui& operator=(const HeadlessGui&) = delete;
+
+  void frame(AppState& app) {
+    ImGui::NewFrame();
+    update_frame(app, gui_);
+    ImGui::Render();
+  }
+
+ private:
+  ImGuiContext* context_ = nullptr;
+  GuiContext gui_{make_repaint_signal(), [] {}};
+};
+
+void BM_Frame(benchmark::State& state) {
+  const std::int64_t devices = state.range(0);
+  const std::int64_t lines = state.range(1);
+  sim::install(make_machine(devices));
+  sim::current()->set_call_logging(false);
+  HeadlessGui gui;
+  AppState app;
+  app.hotplug_started = true;  // no monitor thread enumerating beside the frames
+  refresh_devices(app);
+  if (static_cast<std::int64_t>(app.devices.size()) != devices) state.SkipWithError("not every device was found");
+  for (std::int64_t i = 0; i < lines; ++i) push_log_line(*app.log, log_line(i));
+  app.selected_device = 0;
+  app.current_tab = Tab::Probe;
+  for (int i = 0; i < 3; ++i) gui.frame(app);  // the log copied, the layout settled
+
+  for (auto _ : state) gui.frame(app);
+  state.counters["devices"] = static_cast<double>(app.devices.size());
+  state.counters["log_lines"] = static_cast<double>(log_snapshot(*app.log).size());
+  sim::install(nullptr);
+}
+
+BENCHMARK(BM_Frame)->ArgNames({"devices", "lines"})->Args({10, 10})->Args({127, 100000})->Unit(benchmark::kMicrosecond);
+
+#if defined(VARNOKT_FIRST_FRAME)
+void BM_StartToFirstFrame(benchmark::State& state) {
+  auto display = x11check::Display::open();
+  if (!display) {
+    state.SkipWithError("needs an X display: run under xvfb-run");
+    return;
+  }
+  for (auto _ : state) {
+    const auto frame = x11check::measure_first_frame(*display, "Varnokt", {VARNOKT_EXECUTABLE},
+                                                     std::chrono::seconds(60));
+    if (!frame) {
+      state.SkipWithError("the window was not drawn within 60 s");
+      return;
+    }
+    if (frame->exit_status != 0) {
+      state.SkipWithError("the program did not end with status 0 after its window was closed");
+      return;
+    }
+    state.SetIterationTime(frame->milliseconds / 1000.0);
+  }
+}
+
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+#endif
+
+// The console report, and at its end the large frame against the small one.
+class Reporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto small = cpu_.find("BM_Frame/devices:10/lines:10");
+    const auto large = cpu_.find("BM_Frame/devices:127/lines:100000");
+    if (small != cpu_.end() && large != cpu_.end() && small->second > 0.0)
+      std::printf("frame CPU time, 127 devices and 100000 log lines against 10 and 10: %.2fx\n",
+                  large->second / small->second);
+  }
+
+ private:
+  std::map<std::string, double> cpu_;
+};
+
+}  // namespace
+}  // namespace varnokt
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  varnokt::Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
