@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "hotplug/hotplug_view.h"
 #include "main/compare_tab.h"
 #include "main/log_panel.h"
@@ -100,6 +102,12 @@ void draw_wmi_tab(AppState& app) {
 void space4() { space(4.0f - ImGui::GetStyle().ItemSpacing.y); }
 
 }  // namespace
+
+std::string loaded_session_text(const DeviceInfo& device, std::string_view saved_at, std::size_t log_lines,
+                                std::size_t captures) {
+  return fmt::format("Loaded: {}  |  {}  |  {} log lines  {} captures", device_name(device), saved_at, log_lines,
+                     captures);
+}
 
 void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, GuiContext& gui) {
   (void)gui;

@@ -104,14 +104,6 @@ void draw_tab_row(AppState& app) {
   record_last_item("clear_log");
 }
 
-void centred_label(std::string_view text, ImFont* font, Rgb color) {
-  ImGui::PushFont(font);
-  const float w = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
-  ImGui::PopFont();
-  ImGui::SetCursorPosX(std::max(0.0f, (ImGui::GetWindowWidth() - w) * 0.5f));
-  label(text, font, color);
-}
-
 void draw_select_prompt() {
   space(100.0f);
   centred_label("Select a device from the list", sized_font(16.0f), palette::kSecondary);

@@ -65,14 +65,6 @@ void draw_device_rows(AppState& app, const std::vector<std::size_t>& filtered) {
   }
 }
 
-void centred_label(std::string_view text, ImFont* font, Rgb color) {
-  ImGui::PushFont(font);
-  const float w = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
-  ImGui::PopFont();
-  ImGui::SetCursorPosX(std::max(0.0f, (ImGui::GetWindowWidth() - w) * 0.5f));
-  label(text, font, color);
-}
-
 void draw_no_devices() {
   space(20.0f);
   centred_label("No devices", text_font(TextStyle::Body), palette::kSecondary);

@@ -26,6 +26,14 @@ void label(std::string_view text, TextStyle style, Rgb color, Emphasis emphasis)
   label(text, text_font(style, emphasis), color);
 }
 
+void centred_label(std::string_view text, ImFont* font, Rgb color) {
+  if (font) ImGui::PushFont(font);
+  const float w = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+  if (font) ImGui::PopFont();
+  ImGui::SetCursorPosX(std::max(0.0f, (ImGui::GetWindowWidth() - w) * 0.5f));
+  label(text, font, color);
+}
+
 bool filled_button(std::string_view text, bool enabled) {
   ImFont* font = text_font(TextStyle::Small);
   if (font) ImGui::PushFont(font);

@@ -26,6 +26,9 @@ ImU32 accent_alpha(std::uint8_t alpha);
 void label(std::string_view text, ImFont* font, Rgb color);
 void label(std::string_view text, TextStyle style, Rgb color, Emphasis emphasis = Emphasis::None);
 
+// A label centred horizontally in the current window.
+void centred_label(std::string_view text, ImFont* font, Rgb color);
+
 // The program's button: small text, card fill, dim outline, height 26. A
 // disabled button is drawn faded and never reports a click.
 bool filled_button(std::string_view text, bool enabled);

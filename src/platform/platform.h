@@ -40,6 +40,14 @@ inline constexpr std::uint32_t kFileAttributeNormal = 0x80;
 inline constexpr std::uint32_t kFileFlagOverlapped = 0x40000000;
 inline constexpr std::uint32_t kCreateNoWindow = 0x08000000;
 
+// The USB hub driver's control codes. The first two share one code and
+// differ by the device they are sent to (host controller or hub).
+inline constexpr std::uint32_t kIoctlGetRootHubName = 0x220408;
+inline constexpr std::uint32_t kIoctlGetNodeInformation = 0x220408;
+inline constexpr std::uint32_t kIoctlGetNodeConnectionInformationEx = 0x220448;
+inline constexpr std::uint32_t kIoctlGetNodeConnectionName = 0x220414;
+inline constexpr std::uint32_t kIoctlGetDescriptorFromNodeConnection = 0x220410;
+
 // Win32 error codes the program and the simulated machine share.
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
 inline constexpr std::uint32_t kErrorPathNotFound = 3;

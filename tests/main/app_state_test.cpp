@@ -149,3 +149,21 @@ TEST(SelectedDevice, IndexPastTheEndIsNoSelection) {
 
 }  // namespace
 }  // namespace varnokt
+
+#include "main/central_panel.h"
+
+namespace varnokt {
+namespace {
+
+TEST(LoadedSessionLine, NamesTheDeviceByProductOrIds) {
+  DeviceInfo d;
+  d.vid = 0x4B4;
+  d.pid = 0xA;
+  EXPECT_EQ(loaded_session_text(d, "2026-12-15 20:00:00", 3, 0),
+            "Loaded: 04B4:000A  |  2026-12-15 20:00:00  |  3 log lines  0 captures");
+  d.product = "Gadget";
+  EXPECT_EQ(loaded_session_text(d, "t", 0, 2), "Loaded: Gadget  |  t  |  0 log lines  2 captures");
+}
+
+}  // namespace
+}  // namespace varnokt

@@ -9,10 +9,10 @@
 namespace varnokt::sim {
 namespace {
 
-constexpr std::uint32_t kRootHubNameOrNodeInfo = 0x220408;
-constexpr std::uint32_t kConnectionInfoEx = 0x220448;
-constexpr std::uint32_t kConnectionName = 0x220414;
-constexpr std::uint32_t kDescriptorFromConnection = 0x220410;
+constexpr std::uint32_t kRootHubNameOrNodeInfo = platform::kIoctlGetRootHubName;
+constexpr std::uint32_t kConnectionInfoEx = platform::kIoctlGetNodeConnectionInformationEx;
+constexpr std::uint32_t kConnectionName = platform::kIoctlGetNodeConnectionName;
+constexpr std::uint32_t kDescriptorFromConnection = platform::kIoctlGetDescriptorFromNodeConnection;
 
 constexpr std::size_t kNodeInformationSize = 76;
 constexpr std::size_t kConnectionInfoFixed = 35;

@@ -113,7 +113,7 @@ bool device_io_control(Handle h, std::uint32_t code, std::span<const std::uint8_
   std::optional<std::uint32_t> port;
   std::optional<std::uint16_t> value;
   if (in.size() >= 4) port = le32(in, 0);
-  if (code == 0x220410 && in.size() >= 8) value = le16(in, 6);
+  if (code == kIoctlGetDescriptorFromNodeConnection && in.size() >= 8) value = le16(in, 6);
   m.log({"DeviceIoControl", target, code, port.value_or(0), value.value_or(0), {}});
   if (it == m.handles.end()) return failed(kErrorInvalidHandle);
 
@@ -125,7 +125,7 @@ bool device_io_control(Handle h, std::uint32_t code, std::span<const std::uint8_
   if (!sim::answer_hub_ioctl(m, it->second, code, input, out, returned, error)) return failed(error);
   if (fault && fault->action == sim::FaultAction::Short) returned = std::min(returned, fault->bytes);
   if (fault && fault->action == sim::FaultAction::ActualLength) {
-    const std::size_t at = code == 0x220414 ? 4 : 0;
+    const std::size_t at = code == kIoctlGetNodeConnectionName ? 4 : 0;
     if (out.size() >= at + 4)
       for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(fault->actual_length >> (8 * i));
   }

@@ -14,11 +14,11 @@ namespace varnokt {
 
 // Root-hub name (to a host controller) and node information (to a hub)
 // share one control code; the kind of handle tells them apart.
-inline constexpr std::uint32_t kIoctlGetRootHubName = 0x220408;
-inline constexpr std::uint32_t kIoctlGetNodeInformation = 0x220408;
-inline constexpr std::uint32_t kIoctlGetNodeConnectionInformationEx = 0x220448;
-inline constexpr std::uint32_t kIoctlGetNodeConnectionName = 0x220414;
-inline constexpr std::uint32_t kIoctlGetDescriptorFromNodeConnection = 0x220410;
+using platform::kIoctlGetDescriptorFromNodeConnection;
+using platform::kIoctlGetNodeConnectionInformationEx;
+using platform::kIoctlGetNodeConnectionName;
+using platform::kIoctlGetNodeInformation;
+using platform::kIoctlGetRootHubName;
 
 // The connection-information buffer: the 35-byte fixed part and room for
 // 30 pipe entries of 11 bytes, so the driver never finds it too small.
