@@ -40,6 +40,7 @@ void expect_defaults(const AppState& s) {
   EXPECT_EQ(s.session_path, "session.json");
   EXPECT_EQ(s.console_input, "");
   EXPECT_TRUE(s.wmi_lines.empty());
+  EXPECT_FALSE(s.driver_query.has_value());
   EXPECT_FALSE(s.power_state.has_value());
   EXPECT_FALSE(s.wmi_loaded);
   EXPECT_FALSE(s.hotplug_started);  // the first frame starts the monitor
