@@ -24,10 +24,7 @@
 #include "main/frame.h"
 #include "main/power_status.h"
 #include "tools/driver_query.h"
-#if __has_include("main/style.h")
 #include "main/style.h"
-#define VARNOKT_HAS_STYLE 1
-#endif
 
 namespace varnokt {
 namespace {
@@ -108,9 +105,7 @@ std::vector<Scene> scenes() {
 class ScreenshotApp final : public App {
  public:
   ScreenshotApp(GuiContext& gui, std::string out_dir) : out_dir_(std::move(out_dir)), scenes_(scenes()) {
-#if VARNOKT_HAS_STYLE
     apply_dark_style(ImGui::GetStyle());
-#endif
     refresh_devices(state_);
     gui.after_render = [this](int w, int h) { capture(w, h); };
     close_ = gui.close_window;
