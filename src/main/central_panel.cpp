@@ -7,11 +7,14 @@
 #include "hotplug/hotplug_view.h"
 #include "main/compare_tab.h"
 #include "main/log_panel.h"
+#include "main/spacing.h"
 #include "main/widgets.h"
 #include "tools/driver_query.h"
 #include "tools/power_view.h"
 #include "tools/wmi.h"
 #include "tools/wmi_view.h"
+#include "tree/tree_tab.h"
+#include "tree/tree_view.h"
 
 namespace varnokt {
 namespace {
@@ -45,7 +48,7 @@ void draw_power_tab(AppState& app, std::uint16_t vid, std::uint16_t pid) {
     app.power_state = q.result;
   }
   record_last_item("query_power_state");
-  space(4.0f - ImGui::GetStyle().ItemSpacing.y);
+  vertical_space(4.0f);
   if (!app.power_state) {
     label("Click Query Power State", TextStyle::Body, palette::kSecondary);
   } else {
@@ -58,7 +61,7 @@ void draw_power_tab(AppState& app, std::uint16_t vid, std::uint16_t pid) {
 }
 
 void draw_zadig_tab(AppState& app) {
-  space(4.0f - ImGui::GetStyle().ItemSpacing.y);
+  vertical_space(4.0f);
   if (!app.driver_query) {
     label("Click Query Driver to inspect current driver binding", TextStyle::Body, palette::kSecondary);
   } else {
@@ -66,7 +69,7 @@ void draw_zadig_tab(AppState& app) {
     begin_frame({palette::kCardFill, 4.0f, 12.0f, 12.0f, 8.0f, 8.0f});
     draw_driver_info_grid(shown);
     end_frame();
-    space(6.0f - ImGui::GetStyle().ItemSpacing.y);
+    vertical_space(6.0f);
     const VerdictLine verdict = driver_verdict(shown);
     label(verdict.text, TextStyle::Body, verdict.color);
   }
@@ -99,8 +102,6 @@ void draw_wmi_tab(AppState& app) {
   scroll_area("##wmi_lines", false, 0.0f, [&] { draw_wmi_list(app.wmi_lines); });
 }
 
-void space4() { space(4.0f - ImGui::GetStyle().ItemSpacing.y); }
-
 }  // namespace
 
 std::string loaded_session_text(const DeviceInfo& device, std::string_view saved_at, std::size_t log_lines,
@@ -112,17 +113,21 @@ std::string loaded_session_text(const DeviceInfo& device, std::string_view saved
 void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, GuiContext& gui) {
   (void)gui;
   switch (app.current_tab) {
-    case Tab::Tree:
+    case Tab::Tree: {
+      refresh_tree(app);
       separator();
+      const std::optional<DeviceTree> tree = selected_tree(app.trees, app.selected_device);
+      scroll_area("##tree_scroll", false, 0.0f, [&] { draw_tree_tab(tree); });
       break;
+    }
     case Tab::Probe:
     case Tab::Port:
     case Tab::Bandwidth:
-      space4();
+      vertical_space(4.0f);
       log_panel(app);
       break;
     case Tab::Firmware:
-      space4();
+      vertical_space(4.0f);
       separator();
       log_panel(app);
       break;
@@ -131,7 +136,7 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
     case Tab::Power: draw_power_tab(app, vid, pid); break;
     case Tab::Compare: draw_compare_tab(app); break;
     case Tab::Session:
-      space4();
+      vertical_space(4.0f);
       log_panel(app);
       break;
     case Tab::Hotplug: draw_hotplug_tab(app); break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/compare_rows.h"
+#include "main/spacing.h"
 #include "main/widgets.h"
 
 namespace varnokt {
@@ -66,7 +67,7 @@ void draw_compare_fields(const CompareTable& t) {
   separator();
   ImFont* small = text_font(TextStyle::Small);
   for (const auto& row : t.rows) row_of_three(row.label, row.color, row.text_a, row.color, row.text_b, row.color, small);
-  space(8.0f - ImGui::GetStyle().ItemSpacing.y);
+  vertical_space(8.0f);
   label(t.difference, TextStyle::Body, t.difference_color);
 }
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "main/central_panel.h"
+#include "main/spacing.h"
 #include "main/widgets.h"
 #include "usb/classes/help_panel.h"
 
@@ -23,12 +24,6 @@ std::vector<Badge> header_badges(const DeviceInfo& d) {
 
 namespace {
 
-void draw_badge(const Badge& b) {
-  begin_frame({palette::kCardFill, 3.0f, 6.0f, 6.0f, 2.0f, 2.0f});
-  label(b.text, TextStyle::Small, b.color);
-  end_frame();
-}
-
 void draw_device_header(const DeviceInfo& d) {
   const std::string_view icon = class_icon(d.device_class);
   label(icon, sized_font(30.0f), class_color(d.device_class));
@@ -36,10 +31,10 @@ void draw_device_header(const DeviceInfo& d) {
   ImGui::BeginGroup();
   label(device_name(d), sized_font(18.0f, Emphasis::Strong), palette::kText);
   bool first = true;
-  for (const auto& badge : header_badges(d)) {
+  for (const auto& b : header_badges(d)) {
     if (!first) ImGui::SameLine();
     first = false;
-    draw_badge(badge);
+    varnokt::badge(b.text, b.color);
   }
   ImGui::EndGroup();
 }
@@ -107,7 +102,7 @@ void draw_tab_row(AppState& app) {
 void draw_select_prompt() {
   space(100.0f);
   centred_label("Select a device from the list", sized_font(16.0f), palette::kSecondary);
-  space(8.0f - ImGui::GetStyle().ItemSpacing.y);
+  vertical_space(8.0f);
   centred_label("Hot-plug monitor active — devices appear within 2 seconds of connection", text_font(TextStyle::Small),
                 palette::kDim);
 }

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 #include <misc/cpp/imgui_stdlib.h>
 
+#include "main/spacing.h"
 #include "main/widgets.h"
 
 namespace varnokt {
@@ -89,9 +90,9 @@ std::string device_detail_line(const DeviceInfo& d) {
 }
 
 void draw_side_panel(AppState& app, const std::vector<std::size_t>& filtered) {
-  space(6.0f - ImGui::GetStyle().ItemSpacing.y);
+  vertical_space(6.0f);
   draw_filter_field(app.filter);
-  space(4.0f - ImGui::GetStyle().ItemSpacing.y);
+  vertical_space(4.0f);
   separator();
   if (ImGui::BeginChild("##device_list", ImVec2(0.0f, 0.0f), false)) {
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (kSidePanelWidth - kDeviceRowWidth) * 0.5f);

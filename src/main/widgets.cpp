@@ -113,6 +113,12 @@ void end_frame() {
   frames.pop_back();
 }
 
+void badge(std::string_view text, Rgb color) {
+  begin_frame({palette::kCardFill, 3.0f, 6.0f, 6.0f, 2.0f, 2.0f});
+  label(text, TextStyle::Small, color);
+  end_frame();
+}
+
 float frame_available_width() {
   const auto& frames = open_frames();
   const float right = frames.empty() ? 0.0f : frames.back()->style.right;

@@ -50,6 +50,9 @@ void end_frame();
 // The width left for content on the current row inside the innermost frame.
 float frame_available_width();
 
+// A badge: a small rounded card holding one label in the small text style.
+void badge(std::string_view text, Rgb color);
+
 // A horizontal row whose items are centred on `height`.
 void centred_text_offset(float item_height, float row_height);
 

@@ -101,12 +101,6 @@ void draw_string_rows(const DeviceTree& tree, const Fonts& f) {
   }
 }
 
-void draw_badge(std::string_view text, ImFont* font) {
-  begin_frame({palette::kCardFill, 3.0f, 6.0f, 6.0f, 2.0f, 2.0f});
-  label(text, font, palette::kValue);
-  end_frame();
-}
-
 void draw_decoded_fields(const InterfaceNode& iface, const Fonts& f) {
   begin_frame({palette::kInnerBoxFill, 3.0f, 10.0f, 10.0f, 6.0f, 6.0f});
   for (const DecodedField& field : iface.fields) {
@@ -175,7 +169,7 @@ void draw_interface_body(const InterfaceNode& iface, const Fonts& f) {
     for (const std::string& badge : interface_badges(iface)) {
       r.next(badge_height, first ? 8.0f : 0.0f);
       first = false;
-      draw_badge(badge, f.small);
+      varnokt::badge(badge, palette::kValue);
     }
   }
   switch (interface_detail(iface)) {
