@@ -161,7 +161,7 @@ Machine::Machine() : impl_(std::make_unique<Impl>()) {
 
 Machine::~Machine() {
   std::error_code ec;
-  std::filesystem::remove_all(impl_->temp.parent_path(), ec);
+  if (impl_->owns_temp) std::filesystem::remove_all(impl_->temp.parent_path(), ec);
 }
 
 Controller& Machine::add_controller(std::uint8_t root_ports) {
@@ -273,6 +273,14 @@ std::vector<std::string> Machine::unrecognised() const {
   return impl_->unrecognised;
 }
 std::filesystem::path Machine::temp_folder() const { return impl_->temp; }
+
+void Machine::use_shared_temp_folder() {
+  std::scoped_lock lock(impl_->mu);
+  std::error_code ec;
+  std::filesystem::remove_all(impl_->temp.parent_path(), ec);
+  impl_->temp = std::filesystem::temp_directory_path() / "varnokt-sim" / "Temp";
+  impl_->owns_temp = false;
+}
 
 // --- The installed machine -----------------------------------------------------
 

@@ -44,6 +44,7 @@ struct Machine::Impl {
   std::map<std::string, Bytes> command_answers;
   std::vector<std::string> unrecognised;
   std::filesystem::path temp;
+  bool owns_temp = true;  // removed with the machine
   unsigned hub_serial = 0;
 
   void log(Call c);

@@ -270,6 +270,10 @@ class Machine {
 
   // The folder the simulated temp folder lives in (a real folder on disk).
   std::filesystem::path temp_folder() const;
+  // One temp folder for every run of the program, kept between runs: the
+  // bench lives as long as the process and is never torn down, so a folder
+  // of its own would be left behind at every exit.
+  void use_shared_temp_folder();
 
   struct Impl;
   Impl& impl() { return *impl_; }
