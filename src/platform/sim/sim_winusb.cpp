@@ -20,6 +20,23 @@ std::uint32_t reported(const sim::Device& d, std::size_t n) {
   return d.winusb.lie_transferred.value_or(static_cast<std::uint32_t>(n));
 }
 
+// The steps every pipe transfer shares: the open interface, the call log
+// and a stalled pipe; `body` does the transfer itself.
+template <class Body>
+bool pipe_transfer(const char* op, WinUsbInterface iface, std::uint8_t pipe, std::size_t size,
+                   std::uint32_t& transferred, Body body) {
+  auto machine = sim::current();
+  auto& m = machine->impl();
+  std::scoped_lock lock(m.mu);
+  transferred = 0;
+  auto* open = find_open(m, iface);
+  if (!open) return failed(kErrorInvalidHandle);
+  m.log({op, open->path, static_cast<std::uint32_t>(size), pipe, 0, {}});
+  sim::Device& d = *open->device;
+  if (d.winusb.stalled.count(pipe)) return failed(kErrorGenFailure);
+  return body(d);
+}
+
 }  // namespace
 
 bool winusb_initialize(Handle device_file, WinUsbInterface& out) {
@@ -101,41 +118,27 @@ bool winusb_control_transfer(WinUsbInterface iface, const SetupPacket& setup, st
 
 bool winusb_read_pipe(WinUsbInterface iface, std::uint8_t pipe, std::span<std::uint8_t> buffer,
                       std::uint32_t& transferred) {
-  auto machine = sim::current();
-  auto& m = machine->impl();
-  std::scoped_lock lock(m.mu);
-  transferred = 0;
-  auto* open = find_open(m, iface);
-  if (!open) return failed(kErrorInvalidHandle);
-  sim::Device& d = *open->device;
-  m.log({"WinUsb_ReadPipe", open->path, static_cast<std::uint32_t>(buffer.size()), pipe, 0, {}});
-  if (d.winusb.stalled.count(pipe)) return failed(kErrorGenFailure);
-  auto& queue = d.winusb.in_queues[pipe];
-  if (queue.empty()) return failed(kErrorSemTimeout);
-  const sim::Bytes packet = std::move(queue.front());
-  queue.pop_front();
-  const std::size_t n = std::min(packet.size(), buffer.size());
-  std::copy_n(packet.begin(), n, buffer.begin());
-  transferred = reported(d, n);
-  return true;
+  return pipe_transfer("WinUsb_ReadPipe", iface, pipe, buffer.size(), transferred, [&](sim::Device& d) {
+    auto& queue = d.winusb.in_queues[pipe];
+    if (queue.empty()) return failed(kErrorSemTimeout);
+    const sim::Bytes packet = std::move(queue.front());
+    queue.pop_front();
+    const std::size_t n = std::min(packet.size(), buffer.size());
+    std::copy_n(packet.begin(), n, buffer.begin());
+    transferred = reported(d, n);
+    return true;
+  });
 }
 
 bool winusb_write_pipe(WinUsbInterface iface, std::uint8_t pipe, std::span<const std::uint8_t> buffer,
                        std::uint32_t& transferred) {
-  auto machine = sim::current();
-  auto& m = machine->impl();
-  std::scoped_lock lock(m.mu);
-  transferred = 0;
-  auto* open = find_open(m, iface);
-  if (!open) return failed(kErrorInvalidHandle);
-  sim::Device& d = *open->device;
-  m.log({"WinUsb_WritePipe", open->path, static_cast<std::uint32_t>(buffer.size()), pipe, 0, {}});
-  if (d.winusb.stalled.count(pipe)) return failed(kErrorGenFailure);
-  const sim::Bytes data(buffer.begin(), buffer.end());
-  d.winusb.written[pipe].push_back(data);
-  if (d.winusb.on_write) d.winusb.on_write(d, pipe, data);
-  transferred = reported(d, data.size());
-  return true;
+  return pipe_transfer("WinUsb_WritePipe", iface, pipe, buffer.size(), transferred, [&](sim::Device& d) {
+    const sim::Bytes data(buffer.begin(), buffer.end());
+    d.winusb.written[pipe].push_back(data);
+    if (d.winusb.on_write) d.winusb.on_write(d, pipe, data);
+    transferred = reported(d, data.size());
+    return true;
+  });
 }
 
 }  // namespace varnokt::platform
