@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/usb_records.h"
+
 namespace varnokt {
 namespace {
 
@@ -53,12 +55,7 @@ TEST(FilterDevices, MatchesNameIdsClassAndManufacturer) {
   }
 }
 
-UsbDevice record(std::uint16_t vid, std::uint16_t pid) {
-  UsbDevice d;
-  d.vid = d.descriptor.idVendor = vid;
-  d.pid = d.descriptor.idProduct = pid;
-  return d;
-}
+using test::usb_record;
 
 TEST(RefreshDevices, ClearsWhatItMustAndKeepsTheRest) {
   AppState app;
@@ -72,7 +69,7 @@ TEST(RefreshDevices, ClearsWhatItMustAndKeepsTheRest) {
   app.wmi_loaded = true;
   push_log_line(*app.log, "old line");
   append_events(*app.hotplug_events, {{1, 2, HotplugKind::Connected}});
-  refresh_devices(app, [] { return std::vector<UsbDevice>{record(1, 2), record(3, 4)}; });
+  refresh_devices(app, [] { return std::vector<UsbDevice>{usb_record(1, 2), usb_record(3, 4)}; });
   EXPECT_FALSE(app.selected_device);
   EXPECT_FALSE(app.power_state);
   EXPECT_TRUE(log_snapshot(*app.log).empty());

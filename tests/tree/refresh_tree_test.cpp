@@ -2,23 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "support/usb_records.h"
+
 namespace varnokt {
 namespace {
 
-UsbDevice record(std::uint16_t vid, std::uint16_t pid, std::string product) {
-  UsbDevice d;
-  d.vid = vid;
-  d.pid = pid;
-  d.descriptor.idVendor = vid;
-  d.descriptor.idProduct = pid;
-  d.product = std::move(product);
-  return d;
-}
+using test::usb_record;
 
 // Three listed devices with their trees; a refresh may see them changed.
 struct RefreshTree : ::testing::Test {
-  std::vector<UsbDevice> before{record(0x046D, 0xC077, "Mouse"), record(0x0781, 0x5567, "Stick"),
-                                record(0x04B8, 0x0005, "Printer")};
+  std::vector<UsbDevice> before{usb_record(0x046D, 0xC077, "Mouse"), usb_record(0x0781, 0x5567, "Stick"),
+                                usb_record(0x04B8, 0x0005, "Printer")};
   std::vector<DeviceInfo> devices;
   std::vector<DeviceTree> trees;
   int enumerations = 0;
@@ -45,10 +39,10 @@ struct RefreshTree : ::testing::Test {
 };
 
 TEST_F(RefreshTree, ReplacesOnlyTheSelectedEntry) {
-  UsbDevice stick = record(0x0781, 0x5567, "Stick v2");
+  UsbDevice stick = usb_record(0x0781, 0x5567, "Stick v2");
   stick.port_chain = {2, 3};
   // The fresh list is in another order and also changes the other devices.
-  const auto fresh = returning({record(0x04B8, 0x0005, "Printer v2"), stick, record(0x046D, 0xC077, "Mouse v2")});
+  const auto fresh = returning({usb_record(0x04B8, 0x0005, "Printer v2"), stick, usb_record(0x046D, 0xC077, "Mouse v2")});
   const std::vector<DeviceInfo> devices_before = devices;
 
   EXPECT_TRUE(refresh_selected_tree(trees, devices, 1, fresh));
@@ -59,21 +53,21 @@ TEST_F(RefreshTree, ReplacesOnlyTheSelectedEntry) {
 }
 
 TEST_F(RefreshTree, TakesTheFirstRecordWithTheSameVidAndPid) {
-  const auto fresh = returning({record(0x046D, 0xC078, "Other"), record(0x046D, 0xC077, "First"),
-                                record(0x046D, 0xC077, "Second")});
+  const auto fresh = returning({usb_record(0x046D, 0xC078, "Other"), usb_record(0x046D, 0xC077, "First"),
+                                usb_record(0x046D, 0xC077, "Second")});
   EXPECT_TRUE(refresh_selected_tree(trees, devices, 0, fresh));
   EXPECT_EQ(trees[0].product, "First");
 }
 
 TEST_F(RefreshTree, NoMatchOrEmptyEnumerationChangesNothing) {
-  EXPECT_FALSE(refresh_selected_tree(trees, devices, 2, returning({record(0x04B8, 0x0006, "Near miss")})));
+  EXPECT_FALSE(refresh_selected_tree(trees, devices, 2, returning({usb_record(0x04B8, 0x0006, "Near miss")})));
   EXPECT_FALSE(refresh_selected_tree(trees, devices, 2, returning({})));
   EXPECT_EQ(enumerations, 2);
   EXPECT_EQ(products(), (std::vector<std::optional<std::string>>{"Mouse", "Stick", "Printer"}));
 }
 
 TEST_F(RefreshTree, WithoutASelectionNothingIsEnumerated) {
-  const auto fresh = returning({record(0x046D, 0xC077, "Mouse v2")});
+  const auto fresh = returning({usb_record(0x046D, 0xC077, "Mouse v2")});
   EXPECT_FALSE(refresh_selected_tree(trees, devices, std::nullopt, fresh));
   EXPECT_FALSE(refresh_selected_tree(trees, devices, 3, fresh));
   EXPECT_EQ(enumerations, 0);
@@ -82,7 +76,7 @@ TEST_F(RefreshTree, WithoutASelectionNothingIsEnumerated) {
 
 TEST_F(RefreshTree, IndexPastTheTreesIsLeftAlone) {
   trees.pop_back();
-  EXPECT_FALSE(refresh_selected_tree(trees, devices, 2, returning({record(0x04B8, 0x0005, "Printer v2")})));
+  EXPECT_FALSE(refresh_selected_tree(trees, devices, 2, returning({usb_record(0x04B8, 0x0005, "Printer v2")})));
   EXPECT_EQ(products(), (std::vector<std::optional<std::string>>{"Mouse", "Stick"}));
 }
 

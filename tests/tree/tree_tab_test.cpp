@@ -3,6 +3,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/usb_records.h"
 #include <imgui_internal.h>
 
 #include "main/widgets.h"
@@ -234,27 +236,19 @@ TEST_F(TreeTab, HoveringASummaryKeyExplainsIt) {
 }
 
 // Refresh Tree, through its button.
-UsbDevice record(std::uint16_t vid, std::uint16_t pid, std::string product) {
-  UsbDevice d;
-  d.vid = vid;
-  d.pid = pid;
-  d.descriptor.idVendor = vid;
-  d.descriptor.idProduct = pid;
-  d.product = std::move(product);
-  return d;
-}
+using test::usb_record;
 
 struct RefreshTreeButton : TreeTab {
   AppState app;
   int enumerations = 0;
   Enumerator fresh = [this] {
     ++enumerations;
-    return std::vector<UsbDevice>{record(0x046D, 0xC077, "Mouse v2"), record(0x0781, 0x5567, "Stick v2")};
+    return std::vector<UsbDevice>{usb_record(0x046D, 0xC077, "Mouse v2"), usb_record(0x0781, 0x5567, "Stick v2")};
   };
 
   void SetUp() override {
     TreeTab::SetUp();
-    for (const UsbDevice& d : {record(0x046D, 0xC077, "Mouse"), record(0x0781, 0x5567, "Stick")}) {
+    for (const UsbDevice& d : {usb_record(0x046D, 0xC077, "Mouse"), usb_record(0x0781, 0x5567, "Stick")}) {
       app.devices.push_back(to_device_info(d));
       app.trees.push_back(build_descriptor_tree(d));
     }
