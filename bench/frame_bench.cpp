@@ -31,9 +31,9 @@
 #include <imgui.h>
 
 #include "main/app_state.h"
-#include "main/fonts.h"
+#include "ui/fonts.h"
 #include "main/frame.h"
-#include "main/shared_log.h"
+#include "jobs/shared_log.h"
 #include "main/style.h"
 #include "platform/sim/sim.h"
 

@@ -5,7 +5,7 @@
 #
 # Sets VARNOKT_FONTS_ASM: a generated assembler file that .incbin's each font
 # between the symbols varnokt_font_<name> and varnokt_font_<name>_end, with
-# its byte count in varnokt_font_<name>_size (see src/main/fonts.cpp).
+# its byte count in varnokt_font_<name>_size (see src/ui/fonts.cpp).
 
 enable_language(ASM)
 

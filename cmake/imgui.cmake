@@ -7,7 +7,7 @@
 #          window backend of the platform (GLFW on Linux, Win32 on Windows),
 #          with the embedded fonts (cmake/fonts.cmake). Consumers see its
 #          headers as SYSTEM headers and get IMGUI_USE_WCHAR32 and our
-#          imconfig hook (src/main/imgui_config.h).
+#          imconfig hook (src/ui/imgui_config.h).
 
 if(DEFINED ENV{VARNOKT_CACHE} AND NOT "$ENV{VARNOKT_CACHE}" STREQUAL "")
   set(_varnokt_cache "$ENV{VARNOKT_CACHE}")
@@ -49,7 +49,7 @@ add_library(imgui STATIC
 target_include_directories(imgui SYSTEM PUBLIC ${IMGUI_DIR} ${IMGUI_DIR}/backends ${IMGUI_DIR}/misc/cpp)
 target_compile_definitions(imgui PUBLIC
   IMGUI_USE_WCHAR32
-  "IMGUI_USER_CONFIG=\"${PROJECT_SOURCE_DIR}/src/main/imgui_config.h\"")
+  "IMGUI_USER_CONFIG=\"${PROJECT_SOURCE_DIR}/src/ui/imgui_config.h\"")
 # Third-party code: it builds with C++23 but trips two warnings there that are
 # not ours to fix (enum arithmetic deprecated in C++20, and a GCC 12
 # -Wstringop-overflow false positive in imgui_draw.cpp).

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "main/widgets.h"
+#include "ui/widgets.h"
 
 namespace varnokt {
 

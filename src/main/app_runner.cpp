@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "main/fonts.h"
+#include "ui/fonts.h"
 #include "main/runner_frame.h"
 
 namespace varnokt {

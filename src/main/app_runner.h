@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/repaint.h"
+#include "jobs/repaint.h"
 #include "support/error.h"
 
 struct ImGuiIO;

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "hotplug/hotplug_log.h"
-#include "main/jobs.h"
-#include "main/power_status.h"
-#include "main/shared_log.h"
-#include "main/tab.h"
+#include "jobs/jobs.h"
+#include "tools/power_status.h"
+#include "jobs/shared_log.h"
+#include "ui/tab.h"
 #include "tools/driver_query.h"
 #include "tree/descriptor_tree.h"
 #include "usb/classes/device_info.h"

@@ -6,9 +6,9 @@
 
 #include "hotplug/hotplug_view.h"
 #include "main/compare_tab.h"
-#include "main/log_panel.h"
-#include "main/spacing.h"
-#include "main/widgets.h"
+#include "ui/log_panel.h"
+#include "ui/spacing.h"
+#include "ui/widgets.h"
 #include "tools/driver_query.h"
 #include "tools/power_view.h"
 #include "tools/wmi.h"
@@ -114,7 +114,7 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
   (void)gui;
   switch (app.current_tab) {
     case Tab::Tree: {
-      refresh_tree(app);
+      refresh_tree(app.trees, app.devices, app.selected_device, is_busy(*app.busy));
       separator();
       const std::optional<DeviceTree> tree = selected_tree(app.trees, app.selected_device);
       scroll_area("##tree_scroll", false, 0.0f, [&] { draw_tree_tab(tree); });

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "support/text.h"
-#include "usb/classes/palette.h"
+#include "ui/palette.h"
 
 namespace varnokt {
 namespace {

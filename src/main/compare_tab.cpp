@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "main/compare_rows.h"
-#include "main/spacing.h"
-#include "main/widgets.h"
+#include "ui/spacing.h"
+#include "ui/widgets.h"
 
 namespace varnokt {
 namespace {

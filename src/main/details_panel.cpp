@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "main/central_panel.h"
-#include "main/spacing.h"
-#include "main/widgets.h"
-#include "usb/classes/help_panel.h"
+#include "ui/spacing.h"
+#include "ui/widgets.h"
+#include "help/help_panel.h"
 
 namespace varnokt {
 

@@ -4,8 +4,8 @@
 #include <imgui_internal.h>
 #include <misc/cpp/imgui_stdlib.h>
 
-#include "main/spacing.h"
-#include "main/widgets.h"
+#include "ui/spacing.h"
+#include "ui/widgets.h"
 
 namespace varnokt {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "main/details_panel.h"
 #include "main/device_list.h"
-#include "main/jobs.h"
-#include "main/widgets.h"
+#include "jobs/jobs.h"
+#include "ui/widgets.h"
 
 namespace varnokt {
 namespace {

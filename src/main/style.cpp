@@ -2,8 +2,8 @@
 
 #include <imgui.h>
 
-#include "main/widgets.h"
-#include "usb/classes/palette.h"
+#include "ui/widgets.h"
+#include "ui/palette.h"
 
 namespace varnokt {
 namespace {

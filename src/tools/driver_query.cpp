@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "main/widgets.h"
+#include "ui/widgets.h"
 #include "support/text.h"
 
 namespace varnokt {

@@ -1,6 +1,6 @@
 #include "tools/power_view.h"
 
-#include "main/widgets.h"
+#include "ui/widgets.h"
 
 namespace varnokt {
 

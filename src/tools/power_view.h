@@ -1,7 +1,7 @@
 #pragma once
 // The Power tab's status rows.
 
-#include "main/power_status.h"
+#include "tools/power_status.h"
 
 namespace varnokt {
 

@@ -1,7 +1,7 @@
 #include "tools/wmi.h"
 
 #include "support/text.h"
-#include "tools/powershell_file.h"
+#include "system/powershell_file.h"
 
 namespace varnokt {
 

@@ -1,6 +1,6 @@
 #include "tools/wmi_view.h"
 
-#include "main/widgets.h"
+#include "ui/widgets.h"
 
 namespace varnokt {
 

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "support/hex.h"
-#include "usb/classes/palette.h"
+#include "ui/palette.h"
 
 namespace varnokt {
 namespace {

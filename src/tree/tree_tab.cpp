@@ -6,12 +6,12 @@
 
 #include <fmt/format.h>
 
-#include "main/spacing.h"
-#include "main/widgets.h"
+#include "ui/spacing.h"
+#include "ui/widgets.h"
 #include "tree/endpoint_card.h"
 #include "tree/refresh_tree.h"
 #include "tree/tree_view.h"
-#include "usb/classes/explain_field.h"
+#include "help/explain_field.h"
 #include "usb/enumerate/enumerate.h"
 
 namespace varnokt {
@@ -223,21 +223,20 @@ void draw_tree_body(const DeviceTree& tree, const Fonts& f) {
 
 }  // namespace
 
-bool refresh_tree(AppState& app, const Enumerator& enumerate) {
+bool refresh_tree(std::vector<DeviceTree>& trees, const std::vector<DeviceInfo>& devices,
+                  std::optional<std::size_t> selected, bool busy, const Enumerator& enumerate) {
   ImFont* small = text_font(TextStyle::Small);
   bool clicked = false;
   {
     CentredRow r(std::max(kButtonHeight, line_height(small)));
     r.next(kButtonHeight);
-    clicked = filled_button(kRefreshTreeButton, !is_busy(*app.busy));
+    clicked = filled_button(kRefreshTreeButton, !busy);
     record_last_item("refresh_tree");
     r.next(line_height(small));
     label(kRefreshTreeNote, small, palette::kSecondary);
   }
-  return clicked && refresh_selected_tree(app.trees, app.devices, app.selected_device, enumerate);
+  return clicked && refresh_selected_tree(trees, devices, selected, enumerate);
 }
-
-bool refresh_tree(AppState& app) { return refresh_tree(app, enumerate_devices); }
 
 void draw_tree_tab(const std::optional<DeviceTree>& tree) {
   if (!tree) {

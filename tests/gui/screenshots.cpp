@@ -22,7 +22,7 @@
 #include "main/app_runner.h"
 #include "main/app_state.h"
 #include "main/frame.h"
-#include "main/power_status.h"
+#include "tools/power_status.h"
 #include "tools/driver_query.h"
 #include "main/style.h"
 

@@ -23,9 +23,9 @@
 #include <imgui.h>
 
 #include "main/app_runner.h"
-#include "main/fonts.h"
-#include "main/jobs.h"
-#include "main/shared_log.h"
+#include "ui/fonts.h"
+#include "jobs/jobs.h"
+#include "jobs/shared_log.h"
 
 namespace varnokt {
 namespace {

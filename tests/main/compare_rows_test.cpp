@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/text.h"
-#include "usb/classes/palette.h"
+#include "ui/palette.h"
 
 namespace varnokt {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "main/details_panel.h"
 #include "main/frame.h"
-#include "main/widgets.h"
+#include "ui/widgets.h"
 #include "platform/sim/sim.h"
 #include "support/imgui_harness.h"
 

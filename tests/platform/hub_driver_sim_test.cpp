@@ -6,7 +6,7 @@
 #include "platform/sim/sim.h"
 #include "support/bytes.h"
 #include "support/text.h"
-#include "tools/command_line.h"
+#include "system/command_line.h"
 
 namespace varnokt {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "platform/platform.h"
 #include "support/text.h"
-#include "tools/command_line.h"
+#include "system/command_line.h"
 
 namespace varnokt::platform {
 namespace {

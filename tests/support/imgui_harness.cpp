@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "main/fonts.h"
-#include "main/imgui_config.h"
+#include "ui/fonts.h"
+#include "ui/imgui_config.h"
 
 namespace varnokt::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "usb/classes/palette.h"
+#include "ui/palette.h"
 
 namespace varnokt {
 namespace {

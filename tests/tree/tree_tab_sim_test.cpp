@@ -1,10 +1,12 @@
 #include "tree/tree_tab.h"
 
+#include "main/app_state.h"
+
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "main/widgets.h"
+#include "ui/widgets.h"
 #include "support/imgui_harness.h"
 #include "support/imgui_text.h"
 #include "support/sim_machine.h"
@@ -97,7 +99,7 @@ TEST_F(RefreshTreeOnTheMachine, TheButtonRebuildsTheSelectedTreeFromAFreshEnumer
   set_rect_recording(true);
   const auto row = [&] {
     test::begin_test_window("tab", ImVec2(800.0f, 200.0f));
-    refresh_tree(app);
+    refresh_tree(app.trees, app.devices, app.selected_device, is_busy(*app.busy));
     ImGui::End();
   };
   gui.frame(row);

@@ -1,5 +1,7 @@
 #include "tree/tree_tab.h"
 
+#include "main/app_state.h"
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,7 +9,7 @@
 #include "support/usb_records.h"
 #include <imgui_internal.h>
 
-#include "main/widgets.h"
+#include "ui/widgets.h"
 #include "support/imgui_harness.h"
 #include "support/imgui_text.h"
 #include "tree/endpoint_card.h"
@@ -257,8 +259,8 @@ struct RefreshTreeButton : TreeTab {
   }
 
   void click_refresh() {
-    draw([&] { refresh_tree(app, fresh); });
-    click("refresh_tree", [&] { refresh_tree(app, fresh); });
+    draw([&] { refresh_tree(app.trees, app.devices, app.selected_device, is_busy(*app.busy), fresh); });
+    click("refresh_tree", [&] { refresh_tree(app.trees, app.devices, app.selected_device, is_busy(*app.busy), fresh); });
   }
 
   std::vector<std::optional<std::string>> tree_products() const {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "usb/classes/palette.h"
+#include "ui/palette.h"
 
 namespace varnokt {
 namespace {

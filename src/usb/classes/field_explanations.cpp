@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "usb/classes/palette.h"
-
 namespace varnokt {
 namespace {
 
@@ -70,10 +68,6 @@ std::optional<std::string_view> field_explanation(std::string_view key) {
   for (const Explanation& row : FIELD_EXPLANATIONS)
     if (row.key == key) return row.text;
   return std::nullopt;
-}
-
-ExplainedField explained_field(std::string_view key, std::string_view value) {
-  return {std::string(key), std::string(value), palette::kSecondary, palette::kValue, field_explanation(key)};
 }
 
 }  // namespace varnokt

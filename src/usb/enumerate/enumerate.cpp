@@ -1,6 +1,6 @@
 #include "usb/enumerate/enumerate.h"
 
-#include "tools/powershell_file.h"
+#include "system/powershell_file.h"
 #include "usb/enumerate/enumeration_script.h"
 #include "usb/enumerate/interface_path_map.h"
 #include "usb/enumerate/merge.h"

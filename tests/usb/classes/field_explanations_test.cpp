@@ -1,10 +1,12 @@
 #include "usb/classes/field_explanations.h"
 
+#include "help/explain_field.h"
+
 #include <gtest/gtest.h>
 
 #include "tree/descriptor_tree.h"
 #include "tree/tree_view.h"
-#include "usb/classes/palette.h"
+#include "ui/palette.h"
 
 namespace varnokt {
 namespace {

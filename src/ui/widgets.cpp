@@ -1,0 +1,190 @@
+#include "ui/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <imgui_internal.h>
+
+namespace varnokt {
+
+ImU32 rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return IM_COL32(r, g, b, 255); }
+ImU32 to_color(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
+ImU32 accent_alpha(std::uint8_t alpha) { return IM_COL32(30, 136, 229, alpha); }
+
+void label(std::string_view text, ImFont* font, Rgb color) {
+  if (font) ImGui::PushFont(font);
+  ImGui::PushStyleColor(ImGuiCol_Text, to_color(color));
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopStyleColor();
+  if (font) ImGui::PopFont();
+}
+
+void label(std::string_view text, TextStyle style, Rgb color, Emphasis emphasis) {
+  label(text, text_font(style, emphasis), color);
+}
+
+void centred_label(std::string_view text, ImFont* font, Rgb color) {
+  if (font) ImGui::PushFont(font);
+  const float w = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+  if (font) ImGui::PopFont();
+  ImGui::SetCursorPosX(std::max(0.0f, (ImGui::GetWindowWidth() - w) * 0.5f));
+  label(text, font, color);
+}
+
+bool filled_button(std::string_view text, bool enabled) {
+  ImFont* font = text_font(TextStyle::Small);
+  if (font) ImGui::PushFont(font);
+  ImGui::PushStyleColor(ImGuiCol_Text, to_color(palette::kText));
+  ImGui::PushStyleColor(ImGuiCol_Button, to_color(palette::kCardFill));
+  ImGui::PushStyleColor(ImGuiCol_Border, to_color(palette::kDim));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+  if (!enabled) ImGui::BeginDisabled();
+  const std::string label_text(text);
+  const ImVec2 text_size = ImGui::CalcTextSize(label_text.c_str(), nullptr, true);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float height = std::max(26.0f, text_size.y + style.FramePadding.y * 2);
+  const bool clicked = ImGui::Button(label_text.c_str(), ImVec2(0.0f, height));
+  if (!enabled) ImGui::EndDisabled();
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor(3);
+  if (font) ImGui::PopFont();
+  return clicked && enabled;
+}
+
+void key_value_label(std::string_view key, std::string_view value) {
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  label(key, TextStyle::Small, palette::kSecondary, Emphasis::Strong);
+  ImGui::TableNextColumn();
+  label(value, TextStyle::Monospace, palette::kValue);
+}
+
+namespace {
+
+struct OpenFrame {
+  FrameStyle style;
+  ImDrawListSplitter splitter;
+  ImVec2 start;
+};
+
+// Leaked on purpose: frames are only opened by the UI thread, and nothing
+// needs it torn down at exit.
+// Held by pointer: a splitter owns buffers and must not be moved while open.
+std::vector<std::unique_ptr<OpenFrame>>& open_frames() {
+  static auto* frames = new std::vector<std::unique_ptr<OpenFrame>>;
+  return *frames;
+}
+
+}  // namespace
+
+void begin_frame(const FrameStyle& style) {
+  auto& frames = open_frames();
+  frames.push_back(std::make_unique<OpenFrame>());
+  OpenFrame& f = *frames.back();
+  f.style = style;
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  f.splitter.Split(dl, 2);
+  f.splitter.SetCurrentChannel(dl, 1);  // content above, fill drawn later below it
+  f.start = ImGui::GetCursorScreenPos();
+  ImGui::SetCursorScreenPos(ImVec2(f.start.x + style.left, f.start.y + style.top));
+  ImGui::BeginGroup();
+}
+
+void end_frame() {
+  auto& frames = open_frames();
+  IM_ASSERT(!frames.empty());
+  ImGui::EndGroup();
+  OpenFrame& f = *frames.back();
+  const ImVec2 content_max = ImGui::GetItemRectMax();
+  const float right = f.style.full_width ? std::max(content_max.x + f.style.right, ImGui::GetContentRegionMaxAbs().x)
+                                         : content_max.x + f.style.right;
+  const ImVec2 max(right, content_max.y + f.style.bottom);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  f.splitter.SetCurrentChannel(dl, 0);
+  const ImU32 fill = f.style.fill_override ? f.style.fill_override : to_color(f.style.fill);
+  dl->AddRectFilled(f.start, max, fill, f.style.rounding);
+  f.splitter.Merge(dl);
+  // The frame as one item: the cursor continues below it.
+  ImGui::SetCursorScreenPos(f.start);
+  ImGui::Dummy(ImVec2(max.x - f.start.x, max.y - f.start.y));
+  frames.pop_back();
+}
+
+void badge(std::string_view text, Rgb color) {
+  begin_frame({palette::kCardFill, 3.0f, 6.0f, 6.0f, 2.0f, 2.0f});
+  label(text, TextStyle::Small, color);
+  end_frame();
+}
+
+float frame_available_width() {
+  const auto& frames = open_frames();
+  const float right = frames.empty() ? 0.0f : frames.back()->style.right;
+  return std::max(0.0f, ImGui::GetContentRegionAvail().x - right);
+}
+
+void spinner(float size) {
+  const float s = size > 0.0f ? size : ImGui::GetFrameHeight();
+  const ImVec2 pos = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(s, s));
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const float t = static_cast<float>(ImGui::GetTime());
+  const ImVec2 centre(pos.x + s * 0.5f, pos.y + s * 0.5f);
+  const float radius = s * 0.4f;
+  const float start = t * 6.0f;
+  dl->PathArcTo(centre, radius, start, start + IM_PI * 1.5f, 24);
+  dl->PathStroke(to_color(palette::kText), 0, 2.0f);
+}
+
+void space(float points) { ImGui::Dummy(ImVec2(0.0f, points)); }
+
+void separator(float spacing) {
+  // ImGui puts item spacing around every item; the line's own room is
+  // what is left of `spacing` after it.
+  const float gap = std::max(0.0f, spacing * 0.5f - ImGui::GetStyle().ItemSpacing.y);
+  if (gap > 0.0f) space(gap);
+  ImGui::Separator();
+  if (gap > 0.0f) space(gap);
+}
+
+namespace {
+struct RectRecorder {
+  bool on = false;
+  std::vector<std::pair<std::string, ImRect>> rects;
+};
+RectRecorder& recorder() {
+  static auto* r = new RectRecorder;
+  return *r;
+}
+}  // namespace
+
+void set_rect_recording(bool on) {
+  recorder().on = on;
+  recorder().rects.clear();
+}
+
+void record_last_item(std::string_view key) {
+  auto& r = recorder();
+  if (!r.on) return;
+  const ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+  for (auto& [k, v] : r.rects)
+    if (k == key) {
+      v = rect;
+      return;
+    }
+  r.rects.emplace_back(std::string(key), rect);
+}
+
+std::optional<ImRect> recorded_rect(std::string_view key) {
+  for (const auto& [k, v] : recorder().rects)
+    if (k == key) return v;
+  return std::nullopt;
+}
+
+void centred_text_offset(float item_height, float row_height) {
+  if (row_height > item_height) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (row_height - item_height) * 0.5f);
+}
+
+}  // namespace varnokt

@@ -1,0 +1,74 @@
+#pragma once
+// The drawing helpers every panel and tab shares: colours, labels that never
+// treat their text as a format, the program's button, key/value grid rows,
+// framed groups and the busy spinner.
+
+#include <optional>
+#include <string_view>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "ui/fonts.h"
+#include "ui/palette.h"
+#include "usb/classes/usb_class.h"
+
+namespace varnokt {
+
+ImU32 rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+ImU32 to_color(Rgb c);
+// The accent blue rgb(30,136,229) at a straight alpha: the program's
+// translucent fills (31, 51, 64, 102, 128).
+ImU32 accent_alpha(std::uint8_t alpha);
+
+
+// A label in a font and colour; the text is drawn as it is, never formatted.
+void label(std::string_view text, ImFont* font, Rgb color);
+void label(std::string_view text, TextStyle style, Rgb color, Emphasis emphasis = Emphasis::None);
+
+// A label centred horizontally in the current window.
+void centred_label(std::string_view text, ImFont* font, Rgb color);
+
+// The program's button: small text, card fill, dim outline, height 26. A
+// disabled button is drawn faded and never reports a click.
+bool filled_button(std::string_view text, bool enabled);
+
+// One row of a two-column table: a grey strong key, a light monospace value.
+void key_value_label(std::string_view key, std::string_view value);
+
+// A frame: fill, rounding and inner margins around a group of widgets.
+struct FrameStyle {
+  Rgb fill;
+  float rounding = 0.0f;
+  float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+  ImU32 fill_override = 0;  // used instead of `fill` when set (translucent fills)
+  bool full_width = false;  // the fill reaches the right edge of the region
+};
+// Frames nest: each keeps its own draw-list splitter.
+void begin_frame(const FrameStyle& style);
+void end_frame();
+// The width left for content on the current row inside the innermost frame.
+float frame_available_width();
+
+// A badge: a small rounded card holding one label in the small text style.
+void badge(std::string_view text, Rgb color);
+
+// A horizontal row whose items are centred on `height`.
+void centred_text_offset(float item_height, float row_height);
+
+// The busy spinner; asks for another frame while drawn.
+void spinner(float size = 0.0f);
+
+// Vertical space.
+void space(float points);
+
+// A horizontal line with `spacing` points of room in all, half above it.
+void separator(float spacing = 6.0f);
+
+// Test hooks: while recording is on, the widgets named here remember the
+// rectangle of their last drawing under a stable key.
+void set_rect_recording(bool on);
+void record_last_item(std::string_view key);
+std::optional<ImRect> recorded_rect(std::string_view key);
+
+}  // namespace varnokt
