@@ -30,8 +30,13 @@ class SimHubDriver : public ::testing::Test {
   Handle open(const std::string& path) {
     return platform::create_file(utf8_to_utf16(path), 0, 3, platform::kOpenExisting, 0x80);
   }
+  // A request whose record goes in and comes back in one buffer.
   bool ioctl(Handle h, std::uint32_t code, Bytes& buf, std::uint32_t& got) {
     return platform::device_io_control(h, code, buf, buf, got);
+  }
+  // A request without input.
+  bool query(Handle h, std::uint32_t code, Bytes& buf, std::uint32_t& got) {
+    return platform::device_io_control(h, code, {}, buf, got);
   }
 
   std::shared_ptr<sim::Machine> machine = std::make_shared<sim::Machine>();
@@ -45,7 +50,7 @@ TEST_F(SimHubDriver, AnswersTheSharedCodeByKindOfHandle) {
   ASSERT_TRUE(platform::is_valid(c));
   Bytes name(264, 0);
   std::uint32_t got = 0;
-  ASSERT_TRUE(ioctl(c, 0x220408, name, got));
+  ASSERT_TRUE(query(c, 0x220408, name, got));
   const std::u16string units = read_zero_ended_utf16le(std::span(name).subspan(4), 130);
   EXPECT_EQ(utf16_to_utf8(units), root->name());
   EXPECT_EQ(le32(name, 0), 4 + 2 * (units.size() + 1));
@@ -54,10 +59,60 @@ TEST_F(SimHubDriver, AnswersTheSharedCodeByKindOfHandle) {
   const Handle h = open("\\\\.\\" + root->name());
   ASSERT_TRUE(platform::is_valid(h));
   Bytes info(80, 0);
-  ASSERT_TRUE(ioctl(h, 0x220408, info, got));
+  ASSERT_TRUE(query(h, 0x220408, info, got));
   EXPECT_EQ(info[6], 3);  // bNumberOfPorts
   EXPECT_EQ(info[5], 0x29);
   platform::close_handle(h);
+  EXPECT_EQ(machine->open_handles(), 0u);
+}
+
+// The root-hub name and the node information take no input; the other
+// requests at least their record's fixed part. Anything else fails as the
+// driver fails a malformed request.
+TEST_F(SimHubDriver, ChecksTheInputSizeOfEveryRequest) {
+  struct Case {
+    const char* name;
+    bool to_controller;
+    std::uint32_t code;
+    std::size_t in_size;
+    std::size_t out_size;
+    bool ok;
+  } cases[] = {
+      {"root_hub_name_without_input", true, 0x220408, 0, 264, true},
+      {"root_hub_name_with_its_buffer_as_input", true, 0x220408, 264, 264, false},
+      {"root_hub_name_with_one_byte", true, 0x220408, 1, 264, false},
+      {"node_information_without_input", false, 0x220408, 0, 80, true},
+      {"node_information_with_its_buffer_as_input", false, 0x220408, 80, 80, false},
+      {"connection_information_fixed_part", false, 0x220448, 35, 40, true},
+      {"connection_information_short", false, 0x220448, 34, 40, false},
+      {"connection_information_without_input", false, 0x220448, 0, 40, false},
+      {"connection_name_one_unit", false, 0x220414, 10, 524, true},
+      {"connection_name_short", false, 0x220414, 9, 524, false},
+      {"descriptor_header", false, 0x220410, 12, 12 + 256, true},
+      {"descriptor_short", false, 0x220410, 11, 12 + 256, false},
+      {"descriptor_without_input", false, 0x220410, 0, 12 + 256, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Handle h = open(c.to_controller ? controller_path : "\\\\.\\" + root->name());
+    ASSERT_TRUE(platform::is_valid(h));
+    Bytes in(c.in_size, 0);
+    if (in.size() >= 4) in[0] = 2;  // the mouse's port
+    if (in.size() >= 12) {
+      in[4] = 0x80;
+      in[5] = 6;
+      in[7] = 1;  // the device descriptor
+      in[10] = 18;
+    }
+    Bytes out(c.out_size, 0);
+    std::uint32_t got = 77;
+    EXPECT_EQ(platform::device_io_control(h, c.code, in, out, got), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(platform::last_error(), platform::kErrorInvalidParameter);
+      EXPECT_EQ(got, 0u);
+    }
+    platform::close_handle(h);
+  }
   EXPECT_EQ(machine->open_handles(), 0u);
 }
 

@@ -17,6 +17,7 @@ constexpr std::uint32_t kDescriptorFromConnection = platform::kIoctlGetDescripto
 constexpr std::size_t kNodeInformationSize = 76;
 constexpr std::size_t kConnectionInfoFixed = 35;
 constexpr std::size_t kPipeInfoSize = 11;
+constexpr std::size_t kConnectionNameFixed = 10;  // the header and one name unit
 constexpr std::size_t kDescriptorRequestHeader = 12;
 constexpr std::size_t kMaxStringUnits = 126;  // a string descriptor is at most 254 bytes
 
@@ -46,6 +47,18 @@ std::vector<Bytes> open_pipes(const Device& d) {
     if (c[pos + 1] == 5 && c[pos] >= 7 && in_alt0) pipes.emplace_back(c.begin() + static_cast<long>(pos), c.begin() + static_cast<long>(pos + 7));
   }
   return pipes;
+}
+
+// Whether the input fits the request: the root-hub name and the node
+// information take none, the others their request record's fixed part.
+bool input_fits(std::uint32_t code, std::size_t size) {
+  switch (code) {
+    case kRootHubNameOrNodeInfo: return size == 0;
+    case kConnectionInfoEx: return size >= kConnectionInfoFixed;
+    case kConnectionName: return size >= kConnectionNameFixed;
+    case kDescriptorFromConnection: return size >= kDescriptorRequestHeader;
+    default: return true;
+  }
 }
 
 }  // namespace
@@ -89,6 +102,7 @@ bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t cod
 
   if (obj.kind == OpenObject::Kind::Controller) {
     if (code != kRootHubNameOrNodeInfo) return fail(platform::kErrorNotSupported);
+    if (!input_fits(code, in.size())) return fail(platform::kErrorInvalidParameter);
     const Controller* c = nullptr;
     for (const auto& cc : m.controllers)
       if (same_path(cc->interface_path, obj.path)) c = cc.get();
@@ -98,6 +112,7 @@ bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t cod
     return true;
   }
   if (obj.kind != OpenObject::Kind::Hub) return fail(platform::kErrorNotSupported);
+  if (!input_fits(code, in.size())) return fail(platform::kErrorInvalidParameter);
   Hub& hub = *obj.hub;
 
   if (code == kRootHubNameOrNodeInfo) {
@@ -111,7 +126,8 @@ bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t cod
     return true;
   }
 
-  if (in.size() < 4) return fail(platform::kErrorInvalidParameter);
+  if (code != kConnectionInfoEx && code != kConnectionName && code != kDescriptorFromConnection)
+    return fail(platform::kErrorNotSupported);
   const std::uint32_t port = le32(in, 0);
   if (port == 0 || port > hub.port_count()) return fail(platform::kErrorInvalidParameter);
   const Device* dev = hub.at(port);
@@ -143,7 +159,7 @@ bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t cod
   }
 
   if (code == kConnectionName) {
-    if (out.size() < 10) return fail(platform::kErrorInsufficientBuffer);
+    if (out.size() < kConnectionNameFixed) return fail(platform::kErrorInsufficientBuffer);
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     put_le32(out, 0, port);
     const std::u16string name = dev && dev->hub ? to_units(dev->hub->name()) : std::u16string{};
@@ -152,8 +168,7 @@ bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t cod
   }
 
   if (code == kDescriptorFromConnection) {
-    if (in.size() < kDescriptorRequestHeader || out.size() < kDescriptorRequestHeader)
-      return fail(platform::kErrorInvalidParameter);
+    if (out.size() < kDescriptorRequestHeader) return fail(platform::kErrorInvalidParameter);
     if (!dev) return fail(platform::kErrorGenFailure);
     const std::uint16_t value = le16(in, 6);
     const std::uint16_t length = le16(in, 10);

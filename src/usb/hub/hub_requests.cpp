@@ -14,13 +14,24 @@ constexpr std::size_t kDescriptorRequestHeaderSize = 12;
 constexpr std::uint16_t kStringDescriptorLength = 256;
 constexpr std::uint16_t kLanguageEnglishUs = 0x0409;
 
-// Sends `buffer` as input and receives the reply into it. `returned` is kept
+// Sends `input` and receives the reply into `buffer`. `returned` is kept
 // within the buffer whatever the driver claims.
-bool send(platform::Handle h, std::uint32_t code, Bytes& buffer, std::size_t& returned) {
+bool request(platform::Handle h, std::uint32_t code, std::span<const std::uint8_t> input, Bytes& buffer,
+             std::size_t& returned) {
   std::uint32_t got = 0;
-  const bool ok = platform::device_io_control(h, code, buffer, buffer, got);
+  const bool ok = platform::device_io_control(h, code, input, buffer, got);
   returned = std::min<std::size_t>(got, buffer.size());
   return ok;
+}
+
+// A request whose record goes in and comes back in the same buffer.
+bool send(platform::Handle h, std::uint32_t code, Bytes& buffer, std::size_t& returned) {
+  return request(h, code, buffer, buffer, returned);
+}
+
+// A request that carries no input, only room for the reply.
+bool receive(platform::Handle h, std::uint32_t code, Bytes& buffer, std::size_t& returned) {
+  return request(h, code, {}, buffer, returned);
 }
 
 Bytes port_request(std::size_t size, std::uint32_t port) {
@@ -67,7 +78,7 @@ std::optional<std::string> non_empty(std::string text) {
 std::optional<std::string> root_hub_name(platform::Handle controller) {
   Bytes b(kRootHubNameBufferSize, 0);
   std::size_t returned = 0;
-  if (!send(controller, kIoctlGetRootHubName, b, returned)) return std::nullopt;
+  if (!receive(controller, kIoctlGetRootHubName, b, returned)) return std::nullopt;
   if (le32(b, 0) < 4 || le16(b, 4) == 0) return std::nullopt;
   return utf16_to_utf8(read_zero_ended_utf16le(std::span(b).subspan(4), 130));
 }
@@ -75,7 +86,7 @@ std::optional<std::string> root_hub_name(platform::Handle controller) {
 std::optional<std::uint8_t> hub_port_count(platform::Handle hub) {
   Bytes b(kNodeInformationBufferSize, 0);
   std::size_t returned = 0;
-  if (!send(hub, kIoctlGetNodeInformation, b, returned)) return std::nullopt;
+  if (!receive(hub, kIoctlGetNodeInformation, b, returned)) return std::nullopt;
   return b[6];
 }
 
