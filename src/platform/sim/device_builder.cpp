@@ -134,6 +134,10 @@ Device& Device::function(std::string id) {
   function_ids.push_back(std::move(id));
   return *this;
 }
+Device& Device::naming_hub(std::string hub_name) {
+  named_hub = std::move(hub_name);
+  return *this;
+}
 std::uint16_t Device::vid() const { return static_cast<std::uint16_t>(descriptor[8] | (descriptor[9] << 8)); }
 std::uint16_t Device::pid() const { return static_cast<std::uint16_t>(descriptor[10] | (descriptor[11] << 8)); }
 

@@ -143,7 +143,7 @@ bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t cod
     std::copy(dev->descriptor.begin(), dev->descriptor.begin() + 18, out.begin() + 4);
     out[22] = dev->configs.empty() ? 0 : 1;
     out[23] = dev->speed;
-    out[24] = dev->hub ? 1 : 0;
+    out[24] = dev->hub || dev->named_hub ? 1 : 0;
     put_le16(out, 25, static_cast<std::uint16_t>(port + 1));
     const auto pipes = open_pipes(*dev);
     put_le32(out, 27, static_cast<std::uint32_t>(pipes.size()));
@@ -162,7 +162,11 @@ bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t cod
     if (out.size() < kConnectionNameFixed) return fail(platform::kErrorInsufficientBuffer);
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     put_le32(out, 0, port);
-    const std::u16string name = dev && dev->hub ? to_units(dev->hub->name()) : std::u16string{};
+    std::u16string name;
+    if (dev && dev->named_hub)
+      name = to_units(*dev->named_hub);
+    else if (dev && dev->hub)
+      name = to_units(dev->hub->name());
     returned = write_name(out, 8, 4, name);
     return true;
   }

@@ -134,6 +134,9 @@ struct Device {
 
   // Set by attach_hub: the downstream hub this device is.
   std::shared_ptr<Hub> hub;
+  // A hub whose connection-name reply names this hub instead of one of its
+  // own: a driver that reports a loop.
+  std::optional<std::string> named_hub;
 
   // Builder helpers (all return *this).
   Device& usb(std::uint16_t bcd);
@@ -149,6 +152,7 @@ struct Device {
   Device& unlisted();
   Device& class_driver(std::string service_name);  // no WinUSB interface path
   Device& function(std::string instance_id);
+  Device& naming_hub(std::string hub_name);  // sets `named_hub`
 
   std::uint16_t vid() const;
   std::uint16_t pid() const;

@@ -16,6 +16,7 @@ namespace {
 // counts every listed controller, those that fail included.
 std::vector<UsbDevice> walk_root_hubs(const InterfacePathMap& paths) {
   std::vector<UsbDevice> walked;
+  WalkedHubs hubs;  // across controllers: two may name one root hub
   std::uint32_t position = 0;
   for (const auto& controller_path : varnokt::device_interface_paths(platform::kGuidUsbHostController)) {
     ++position;
@@ -25,7 +26,7 @@ std::vector<UsbDevice> walk_root_hubs(const InterfacePathMap& paths) {
       if (!controller) continue;
       root = root_hub_name(controller->get());
     }  // the controller's handle is closed as soon as the name is read
-    if (root) walk_hub("\\\\.\\" + *root, {position}, paths, walked);
+    if (root) walk_hub("\\\\.\\" + *root, {position}, paths, hubs, walked);
   }
   return walked;
 }

@@ -1,6 +1,7 @@
 #include "usb/hub/walk_hub.h"
 
 #include "support/bytes.h"
+#include "support/text.h"
 #include "usb/hub/config_descriptor.h"
 #include "usb/hub/hub_requests.h"
 #include "usb/hub/open_path.h"
@@ -51,7 +52,8 @@ void read_device(platform::Handle hub, const std::string& hub_path, std::uint32_
 }  // namespace
 
 void walk_hub(const std::string& hub_path, const std::vector<std::uint32_t>& chain, const InterfacePathMap& paths,
-              std::vector<UsbDevice>& out) {
+              WalkedHubs& walked, std::vector<UsbDevice>& out) {
+  if (!walked.insert(ascii_lower(hub_path)).second) return;
   // The handle stays open while the walk is below this hub.
   auto hub = open_path(hub_path);
   if (!hub) return;
@@ -67,7 +69,8 @@ void walk_hub(const std::string& hub_path, const std::vector<std::uint32_t>& cha
 
     // Everything below a downstream hub is listed before the hub itself.
     if (info->is_hub && device_chain.size() <= kMaxHubLevels)
-      if (auto name = downstream_hub_name(hub->get(), port)) walk_hub("\\\\.\\" + *name, device_chain, paths, out);
+      if (auto name = downstream_hub_name(hub->get(), port))
+        walk_hub("\\\\.\\" + *name, device_chain, paths, walked, out);
 
     read_device(hub->get(), hub_path, port, *info, std::move(device_chain), paths, out);
   }

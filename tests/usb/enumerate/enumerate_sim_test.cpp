@@ -130,6 +130,20 @@ TEST_F(EnumerateBench, ControllerHandleClosedBeforeTheRootHubIsWalked) {
   EXPECT_EQ(machine->count_calls("CreateFile"), 3u + 2u);  // three controllers, two hubs
 }
 
+TEST_F(Enumerate, ARootHubNamedByTwoControllersIsWalkedOnce) {
+  auto& first = machine->add_controller(2);
+  first.root_hub().attach(1, sim::device(0x046D, 0xC077).named("Mouse"));
+  machine->add_controller(2).root = first.root;
+  const auto devices = enumerate_checked();
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].port_chain, (Chain{1, 1}));
+  std::size_t root_opens = 0;
+  for (const auto& c : machine->calls())
+    if (c.op == "CreateFile" && c.target == "\\\\.\\" + first.root_hub().name()) ++root_opens;
+  EXPECT_EQ(root_opens, 1u);
+  EXPECT_EQ(machine->open_handles(), 0u);
+}
+
 TEST_F(EnumerateBench, ScriptRunsFromAFolderOfItsOwnAndIsGoneAfterwards) {
   enumerate_checked();
   const auto calls = machine->calls();

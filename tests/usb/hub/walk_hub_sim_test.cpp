@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/record_invariants.h"
 #include "support/sim_machine.h"
+#include "support/text.h"
 #include "usb/hub/hub_requests.h"
 #include "usb/hub/open_path.h"
 
@@ -42,7 +45,8 @@ class HubWalk : public SimMachineTest {
 
   std::vector<UsbDevice> walk() {
     std::vector<UsbDevice> out;
-    walk_hub(path_of(*root), {1}, paths, out);
+    WalkedHubs walked;
+    walk_hub(path_of(*root), {1}, paths, walked, out);
     expect_record_invariants(out);
     EXPECT_EQ(machine->open_handles(), 0u);
     return out;
@@ -245,7 +249,8 @@ TEST_F(SimMachineTest, HubWalkStopsDescendingBelowEightHubLevels) {
   }
   hub->attach(2, sim::device(0x2000, 10));
   std::vector<UsbDevice> out;
-  walk_hub(root_path, {1}, {}, out);
+  WalkedHubs walked;
+  walk_hub(root_path, {1}, {}, walked, out);
   expect_record_invariants(out);
 
   // Eight levels are walked, the root hub and seven external hubs: every
@@ -267,6 +272,79 @@ TEST_F(SimMachineTest, HubWalkStopsDescendingBelowEightHubLevels) {
   EXPECT_EQ(machine->count_calls("DeviceIoControl", kIoctlGetNodeConnectionName), kMaxHubLevels - 1);
   EXPECT_EQ(machine->open_handles(), 0u);
 }
+
+// A driver may name a hub that the walk has been through already: the port
+// of a hub naming that hub itself, or two ports naming one hub. Each hub is
+// walked once, so the requests stay a few per port: per hub its node
+// information and one connection information per port, per device (none has
+// strings or configurations) the twelve strings 4 to 15, per hub device its
+// connection name.
+struct LoopCase {
+  const char* name;
+  std::uint8_t root_ports;
+  std::function<void(sim::Hub& root)> build;
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> records;  // VID and PID, in order
+  std::size_t hubs_opened;
+  std::size_t requests;
+  friend void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::vector<std::pair<std::uint16_t, std::uint16_t>> loop_devices(std::uint16_t count) {
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> out;
+  for (std::uint16_t i = 1; i <= count; ++i) out.emplace_back(0x1000, i);
+  return out;
+}
+
+void every_port_names_the_root(sim::Hub& root) {
+  for (std::uint16_t p = 1; p <= root.port_count(); ++p)
+    root.attach(p, sim::device(0x1000, p).naming_hub(root.name()));
+}
+
+class HubLoop : public SimMachineTestWithParam<LoopCase> {};
+
+TEST_P(HubLoop, WalksEachHubOnce) {
+  const auto& c = GetParam();
+  sim::Hub& root = machine->add_controller(c.root_ports).root_hub();
+  c.build(root);
+  machine->clear_calls();
+  std::vector<UsbDevice> out;
+  WalkedHubs walked;
+  walk_hub("\\\\.\\" + root.name(), {1}, {}, walked, out);
+  expect_record_invariants(out);
+
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> found;
+  for (const auto& d : out) found.emplace_back(d.vid, d.pid);
+  EXPECT_EQ(found, c.records);
+  EXPECT_EQ(machine->count_calls("CreateFile"), c.hubs_opened);
+  EXPECT_EQ(machine->count_calls("DeviceIoControl"), c.requests);
+  EXPECT_EQ(walked.size(), c.hubs_opened);
+  EXPECT_EQ(machine->open_handles(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HubLoop,
+    ::testing::Values(
+        LoopCase{"four_ports_name_their_own_hub", 4, every_port_names_the_root, loop_devices(4), 1,
+                 (1 + 4) + 4 * 12 + 4},
+        LoopCase{"all_255_ports_name_their_own_hub", 255, every_port_names_the_root, loop_devices(255), 1,
+                 (1 + 255) + 255 * 12 + 255},
+        LoopCase{"its_own_name_in_other_case", 1,
+                 [](sim::Hub& root) { root.attach(1, sim::device(0x1000, 1).naming_hub(ascii_lower(root.name()))); },
+                 loop_devices(1), 1, (1 + 1) + 12 + 1},
+        LoopCase{"two_ports_name_one_hub", 2,
+                 [](sim::Hub& root) {
+                   sim::Hub& hub = root.attach_hub(1, sim::device(0x05E3, 0x0610), 2);
+                   hub.attach(2, sim::device(0x046D, 0xC077));
+                   root.attach(2, sim::device(0x1000, 2).naming_hub(hub.name()));
+                 },
+                 {{0x046D, 0xC077}, {0x05E3, 0x0610}, {0x1000, 2}}, 2, (1 + 2) + (1 + 2) + 3 * 12 + 2},
+        LoopCase{"a_hub_below_names_the_root", 3,
+                 [](sim::Hub& root) {
+                   sim::Hub& hub = root.attach_hub(3, sim::device(0x05E3, 0x0610), 2);
+                   hub.attach(1, sim::device(0x1000, 1).naming_hub(root.name()));
+                 },
+                 {{0x1000, 1}, {0x05E3, 0x0610}}, 2, (1 + 3) + (1 + 2) + 2 * 12 + 2}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace varnokt
