@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/hex.h"
+#include "support/json_escapes.h"
 #include "support/text.h"
 
 namespace varnokt {
@@ -29,13 +31,20 @@ std::optional<std::string> product_from_friendly_name(const std::string& name) {
   return name;
 }
 
-std::vector<nlohmann::json> elements_of(std::span<const std::uint8_t> script_output) {
+// The list's elements, moved out of the parsed value: a copy would recurse
+// once per nesting level, and the list is the program's input. The parser
+// and the value's destructor keep their own stacks, so depth costs memory
+// only.
+nlohmann::json::array_t elements_of(std::span<const std::uint8_t> script_output) {
   const std::string text = trim(utf8_lossy(script_output));
   if (text.empty()) return {};
-  auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (value.is_array()) return std::move(value).get<std::vector<nlohmann::json>>();
-  if (value.is_object()) return {std::move(value)};
-  return {};  // a discarded parse, or a number, string, true, false or null
+  // A name may hold a lone surrogate, which the parser would refuse along
+  // with the whole list.
+  auto value = nlohmann::json::parse(replace_unpaired_surrogate_escapes(text), nullptr, /*allow_exceptions=*/false);
+  if (value.is_array()) return std::move(value.get_ref<nlohmann::json::array_t&>());
+  nlohmann::json::array_t elements;
+  if (value.is_object()) elements.push_back(std::move(value));
+  return elements;  // a discarded parse, or a number, string, true, false or null, gives none
 }
 
 }  // namespace
@@ -45,16 +54,9 @@ std::optional<std::uint16_t> parse_hex4(std::string_view four) {
   if (four.front() == '+') four.remove_prefix(1);
   std::uint16_t value = 0;
   for (char c : four) {
-    int digit;
-    if (c >= '0' && c <= '9')
-      digit = c - '0';
-    else if (c >= 'A' && c <= 'F')
-      digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f')
-      digit = c - 'a' + 10;
-    else
-      return std::nullopt;
-    value = static_cast<std::uint16_t>(value * 16 + digit);
+    const auto digit = hex_digit(c);
+    if (!digit) return std::nullopt;
+    value = static_cast<std::uint16_t>(value * 16 + *digit);
   }
   return value;
 }

@@ -41,6 +41,11 @@ const std::string kStick = entry(R"("USB Mass Storage Device")", R"("USB\\VID_07
 const Expected kMouseRecord{"USB\\VID_046D&PID_C077\\5&1A2B&0&1", 0x046D, 0xC077, "USB Optical Mouse"};
 const Expected kStickRecord{"USB\\VID_0781&PID_5567\\4C53000", 0x0781, 0x5567, "USB Mass Storage Device"};
 
+// `levels` arrays, each the only element of the one around it.
+std::string nested(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+const std::string kReplacement = "\xEF\xBF\xBD";
+
 class PnpList : public ::testing::TestWithParam<PnpCase> {};
 
 TEST_P(PnpList, GivesPreliminaryRecords) {
@@ -109,7 +114,24 @@ INSTANTIATE_TEST_SUITE_P(
         PnpCase{"empty_array", "[]", {}},
         // A console code page writes é as one byte; the list must survive it.
         PnpCase{"invalid_utf8_bytes", entry("\"Cam\xE9ra\"", R"("USB\\VID_046D&PID_0825\\1")") + "\r\n",
-                {{"USB\\VID_046D&PID_0825\\1", 0x046D, 0x0825, "Cam\xEF\xBF\xBDra"}}}),
+                {{"USB\\VID_046D&PID_0825\\1", 0x046D, 0x0825, "Cam\xEF\xBF\xBDra"}}},
+        // Depth costs memory, never the stack.
+        PnpCase{"deeply_nested_list", nested(100'000), {}},
+        PnpCase{"deeply_nested_element_beside_a_record", "[" + kMouse + "," + nested(100'000) + "]", {kMouseRecord}},
+        PnpCase{"deeply_nested_member_of_a_record",
+                R"({"InstanceId":"USB\\VID_046D&PID_C077\\1","Extra":)" + nested(100'000) + "}",
+                {{"USB\\VID_046D&PID_C077\\1", 0x046D, 0xC077, std::nullopt}}},
+        PnpCase{"deeply_nested_and_unclosed", std::string(100'000, '['), {}},
+        // A Windows name may hold a lone surrogate; only that name changes.
+        PnpCase{"unpaired_surrogate_escape",
+                R"({"InstanceId":"USB\\VID_046D&PID_C077\\1","FriendlyName":"\ud800"})",
+                {{"USB\\VID_046D&PID_C077\\1", 0x046D, 0xC077, kReplacement}}},
+        PnpCase{"unpaired_surrogates_keep_every_record",
+                "[" + entry(R"("Pad \udc00 \ud83d\udd0a")", R"("USB\\VID_0001&PID_0001")") + "," +
+                    entry(R"("Cam")", R"("USB\\VID_0001&PID_0002\\\ud800x")") + "," + kMouse + "]",
+                {{"USB\\VID_0001&PID_0001", 1, 1, "Pad " + kReplacement + " \xF0\x9F\x94\x8A"},
+                 {"USB\\VID_0001&PID_0002\\" + kReplacement + "x", 1, 2, "Cam"},
+                 kMouseRecord}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ParseHex4, DigitsOfEitherCaseAndOnePlus) {
