@@ -16,10 +16,11 @@ std::vector<std::string> non_empty_lines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
+    const std::size_t feed = text.find('\n', pos);
+    const std::size_t end = feed == std::string_view::npos ? text.size() : feed;
     std::string_view line = text.substr(pos, end - pos);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    // Only a CR that ends a CRLF pair goes; a last CR without LF is text.
+    if (feed != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
     if (!trim(line).empty()) lines.emplace_back(line);
     pos = end + 1;
   }

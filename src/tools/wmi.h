@@ -11,7 +11,8 @@ namespace varnokt {
 // The script file's text: 169 bytes, an empty first line, LF line ends.
 std::string_view wmi_script();
 
-// The lines that hold more than white space, unchanged; CR before LF dropped.
+// The lines that hold more than white space, unchanged; a CR before LF is
+// dropped, a final CR that no LF follows is kept.
 std::vector<std::string> non_empty_lines(std::string_view text);
 
 // Runs the script from a temporary file; an empty list stands for every failure.

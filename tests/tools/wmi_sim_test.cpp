@@ -20,6 +20,22 @@ TEST(NonEmptyLines, KeepsBlanksInsideLinesAndDropsEmptyOnes) {
   EXPECT_EQ(non_empty_lines("last"), (std::vector<std::string>{"last"}));
 }
 
+TEST(NonEmptyLines, DropsACarriageReturnOnlyBeforeALineFeed) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"0\r", {"0\r"}},
+      {"0\r\n", {"0"}},
+      {"0\r\r\n", {"0\r"}},
+      {"a\r\nb\r", {"a", "b\r"}},
+      {"a\rb\n", {"a\rb"}},
+      {"\r", {}},
+      {"0\n", {"0"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(non_empty_lines(c.text), c.lines) << testing::PrintToString(c.text);
+}
+
 class WmiSim : public ::testing::Test {
  protected:
   void SetUp() override { sim::install(machine); }
