@@ -42,7 +42,7 @@ struct FeatureBit {
 };
 
 constexpr FeatureBit CCID_FEATURES[] = {
-    {0x2, "Auto-param negotiation"},
+    {0x2, "Auto-param config (ATR)"},  // parameters from the ATR; negotiation is bit 0x40
     {0x4, "Auto ICC activation"},
     {0x400, "Auto-IFSD exchange"},
     {0x40000, "Extended APDU"},

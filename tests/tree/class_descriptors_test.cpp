@@ -68,12 +68,19 @@ TEST(CcidDescriptor, FeaturesNamedInTableOrder) {
   EXPECT_EQ(decode(ccid(54, 0x00040006), SMART_CARD),
             (Fields{{"CCID bcdCCID", "1.10"},
                     {"CCID dwFeatures", "0x00040006"},
-                    {"CCID features", "Auto-param negotiation, Auto ICC activation, Extended APDU"}}));
+                    {"CCID features", "Auto-param config (ATR), Auto ICC activation, Extended APDU"}}));
   EXPECT_EQ(decode(ccid(54, 0x000404BE, 0x00, 0x01), SMART_CARD),
             (Fields{{"CCID bcdCCID", "1.00"},
                     {"CCID dwFeatures", "0x000404BE"},
-                    {"CCID features", "Auto-param negotiation, Auto ICC activation, Auto-IFSD exchange, Extended APDU"}}));
+                    {"CCID features", "Auto-param config (ATR), Auto ICC activation, Auto-IFSD exchange, Extended APDU"}}));
   EXPECT_EQ(decode(ccid(54, 0x400), SMART_CARD).back(), (DecodedField{"CCID features", "Auto-IFSD exchange"}));
+}
+
+// Bit 0x2 is parameter configuration from the ATR; automatic parameter
+// negotiation is bit 0x40, which is not named.
+TEST(CcidDescriptor, AtrParameterConfigurationIsNotNegotiation) {
+  EXPECT_EQ(decode(ccid(54, 0x2), SMART_CARD).back(), (DecodedField{"CCID features", "Auto-param config (ATR)"}));
+  EXPECT_EQ(decode(ccid(54, 0x40), SMART_CARD).size(), 2u);
 }
 
 TEST(CcidDescriptor, NoNamedBitsMeansNoFeaturesField) {
