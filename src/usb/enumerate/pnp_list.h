@@ -15,7 +15,8 @@ namespace varnokt {
 // One record per listed device with a usable VID_ and PID_, in list order;
 // composite functions ("&MI_") and lamp arrays are left out, and only the
 // first entry of each VID:PID pair is kept. Anything that is not a JSON
-// object or array of objects gives nothing.
+// object or array of objects gives nothing. An escaped lone surrogate in a
+// text becomes U+FFFD; any depth of nesting is safe.
 std::vector<UsbDevice> parse_pnp_list(std::span<const std::uint8_t> script_output);
 
 // Four hexadecimal digits (either case); a single leading "+" is accepted
