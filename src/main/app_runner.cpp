@@ -16,7 +16,9 @@ WaitMode next_wait(FramePacer& pacer, bool repaint_requested, bool editing_text)
   return editing_text ? WaitMode::WaitWithTimeout : WaitMode::Wait;
 }
 
-void woke_up(FramePacer& pacer) { pacer.frames_left = kFramesAfterWake - 1; }
+void events_taken(FramePacer& pacer, WaitMode how, bool event_handled) {
+  if (how != WaitMode::Poll || event_handled) pacer.frames_left = kFramesAfterWake - 1;
+}
 
 void create_imgui_context() {
   IMGUI_CHECKVERSION();
