@@ -112,6 +112,7 @@ TEST_F(SmallWindowLayout, TheWheelScrollsTheTabRowSideways) {
   ASSERT_NE(row, nullptr);
   ASSERT_FALSE(row->InnerClipRect.Contains(rect("tab_12")));
   const float first_x = rect("tab_0").Min.x;
+  const float top = rect("tab_0").Min.y;
   harness.move_mouse(rect("tab_1").GetCenter());
   frame();
   for (int notch = 0; notch < 20; ++notch) {
@@ -126,7 +127,8 @@ TEST_F(SmallWindowLayout, TheWheelScrollsTheTabRowSideways) {
   EXPECT_TRUE(row->InnerClipRect.Contains(rect("tab_12")))
       << "last tab x " << rect("tab_12").Min.x << ".." << rect("tab_12").Max.x << ", visible x "
       << row->InnerClipRect.Min.x << ".." << row->InnerClipRect.Max.x;
-  EXPECT_EQ(app.current_tab, Tab::Tree);  // scrolling chose no tab
+  EXPECT_EQ(rect("tab_0").Min.y, top);  // nothing around the row scrolled
+  EXPECT_EQ(app.current_tab, Tab::Tree);  // and no tab was chosen
 }
 
 // Keyboard: the arrow keys move the focus from row to row and Space
