@@ -60,8 +60,10 @@ void draw_top_bar(AppState& app, GuiContext& gui) {
     row_label(top, "Working…", small, palette::kSecondary, "working");
   }
   const HotplugCounts counts = count_events(*app.hotplug_events);
-  if (counts.connected > 0) row_label(top, fmt::format("  +{}", counts.connected), small, palette::kGreen, "connected_count");
-  if (counts.disconnected > 0) row_label(top, fmt::format("  -{}", counts.disconnected), small, palette::kRed, "disconnected_count");
+  if (counts.connected > 0)
+    row_label(top, fmt::format("  +{}", counts.connected), small, palette::kGreen, "connected_count");
+  if (counts.disconnected > 0)
+    row_label(top, fmt::format("  -{}", counts.disconnected), small, palette::kRed, "disconnected_count");
 }
 
 void draw_status_bar(const AppState& app) {

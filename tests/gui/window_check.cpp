@@ -76,12 +76,15 @@ constexpr auto kQuiet = std::chrono::milliseconds(300);
 Rgb over_panel(ImU32 colour) {
   const ImVec4 c = ImGui::ColorConvertU32ToFloat4(colour);
   const Rgb panel{24, 34, 46};
-  const auto mix = [&](float top, int under) { return static_cast<int>(top * 255.0f * c.w + static_cast<float>(under) * (1.0f - c.w) + 0.5f);
+  const auto mix = [&](float top, int under) {
+    return static_cast<int>(top * 255.0f * c.w + static_cast<float>(under) * (1.0f - c.w) + 0.5f);
   };
   return {mix(c.x, panel.r), mix(c.y, panel.g), mix(c.z, panel.b)};
 }
 
-bool close_to(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; }
+bool close_to(const Rgb& a, const Rgb& b) {
+  return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+}
 
 // Clicks device rows 0 and 1 of the program's frame in turn. The UI thread
 // draws and reads back the frames; the clicker thread drives the pointer.

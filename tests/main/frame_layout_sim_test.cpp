@@ -25,6 +25,15 @@ ImGuiWindow* child_window(std::string_view id) {
   return nullptr;
 }
 
+// Whether the window's drawing paints `colour` over the whole of `r`.
+bool filled_with(const ImGuiWindow* window, const ImRect& r, ImU32 colour) {
+  if (window == nullptr) return false;
+  ImRect painted(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+  for (const ImDrawVert& v : window->DrawList->VtxBuffer)
+    if (v.col == colour && r.Contains(v.pos)) painted.Add(v.pos);
+  return painted.GetWidth() >= r.GetWidth() - 1.0f && painted.GetHeight() >= r.GetHeight() - 1.0f;
+}
+
 class FrameLayout : public ::testing::Test {
  protected:
   explicit FrameLayout(ImVec2 size = ImVec2(1280.0f, 800.0f)) : harness(size) {}
@@ -155,6 +164,8 @@ TEST_F(FrameLayout, TheKeyboardActivatesTheFocusedRow) {
 
   press(kDown);
   EXPECT_EQ(app.selected_device, 0u);  // moving the focus chooses nothing
+  EXPECT_TRUE(filled_with(child_window("##device_list"), rect("device_row_1"), IM_COL32(33, 46, 64, 255)))
+      << "the focused row shows as the pointer's would";
   press(kSpace);
   EXPECT_EQ(app.selected_device, 1u);
   EXPECT_EQ(app.current_tab, Tab::Tree);
