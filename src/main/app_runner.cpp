@@ -16,14 +16,23 @@ WaitMode next_wait(FramePacer& pacer, bool repaint_requested, bool editing_text)
   return editing_text ? WaitMode::WaitWithTimeout : WaitMode::Wait;
 }
 
-void woke_up(FramePacer& pacer) { pacer.frames_left = kFramesAfterWake - 1; }
+void events_taken(FramePacer& pacer, WaitMode how, bool event_handled) {
+  if (how != WaitMode::Poll || event_handled) pacer.frames_left = kFramesAfterWake - 1;
+}
+
+void configure_imgui_io(ImGuiIO& io) {
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  // Arrow keys move the focus between widgets, Space activates the focused
+  // one (a device row as a click would).
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+}
 
 void create_imgui_context() {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.LogFilename = nullptr;
+  configure_imgui_io(io);
   load_fonts(*io.Fonts);
 }
 

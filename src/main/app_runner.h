@@ -80,8 +80,10 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
 
 // --- Frame pacing (shared by both runners) -----------------------------------
 
-// ImGui settles hover and click state a frame late, so every wake-up is
-// followed by a few frames.
+// ImGui settles hover and click state a frame late: the frame that handles a
+// click is drawn before the click's result shows. So every event handled is
+// followed by a few frames, whether a sleep ended with it or it was polled
+// while frames were still owed.
 inline constexpr int kFramesAfterWake = 3;
 // While a text field has focus the loop wakes this often, for the caret.
 inline constexpr double kCaretWakeSeconds = 0.53;
@@ -95,7 +97,10 @@ struct FramePacer {
 // How to take events before the next frame: poll while frames are owed or a
 // repaint was asked for, else sleep (with a time-out while text is edited).
 WaitMode next_wait(FramePacer& pacer, bool repaint_requested, bool editing_text);
-// After a sleep ended: owe the frames that follow a wake-up.
-void woke_up(FramePacer& pacer);
+// After the events were taken the way `how` said: a sleep that ended, or an
+// input or window event handled by a poll, owes the frames that follow it
+// again, the one about to be drawn being the first. A repaint request alone
+// is the one frame it asked for.
+void events_taken(FramePacer& pacer, WaitMode how, bool event_handled);
 
 }  // namespace varnokt

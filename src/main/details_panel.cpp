@@ -1,6 +1,7 @@
 #include "main/details_panel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -39,9 +40,14 @@ void draw_device_header(const DeviceInfo& d) {
   ImGui::EndGroup();
 }
 
+// Narrower than the other buttons' 10, so that all thirteen tabs fit beside
+// the "Clear" button at the start size of the window.
+constexpr float kTabPaddingX = 8.0f;
+
 bool tab_button(AppState& app, Tab tab) {
   const bool selected = app.current_tab == tab;
   ImGui::PushFont(text_font(TextStyle::Small));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(kTabPaddingX, ImGui::GetStyle().FramePadding.y));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 3.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, selected ? 1.0f : 0.0f);
   ImGui::PushStyleColor(ImGuiCol_Text, to_color(selected ? palette::kAccent : palette::kSecondary));
@@ -55,7 +61,7 @@ bool tab_button(AppState& app, Tab tab) {
   record_last_item(fmt::format("tab_{}", tab_index(tab)));
   ImGui::PopID();
   ImGui::PopStyleColor(5);
-  ImGui::PopStyleVar(2);
+  ImGui::PopStyleVar(3);
   ImGui::PopFont();
   if (clicked) click_tab(app, tab);
   return clicked;
@@ -66,6 +72,28 @@ void vertical_separator() {
   const ImVec2 p = ImGui::GetCursorScreenPos();
   ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x, p.y + 2.0f), ImVec2(p.x, p.y + 20.0f), to_color(palette::kDim), 1.0f);
   ImGui::Dummy(ImVec2(1.0f, 22.0f));
+}
+
+// The width draw_tab_bar takes: the buttons, the separator's point and the
+// spacing between the fourteen items.
+float tab_bar_width() {
+  ImGui::PushFont(text_font(TextStyle::Small));
+  float width = 1.0f + ImGui::GetStyle().ItemSpacing.x * static_cast<float>(TAB_COUNT);
+  for (Tab tab : ALL_TABS) {
+    const std::string_view text = tab_label(tab);
+    width += ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 2.0f * kTabPaddingX;
+  }
+  ImGui::PopFont();
+  return std::ceil(width);
+}
+
+// ImGui scrolls a row sideways with Shift+wheel only; over the tab row the
+// plain wheel does it too, as the row has nothing to scroll up and down.
+void scroll_sideways_with_wheel() {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.MouseWheel == 0.0f || io.KeyShift || io.KeyCtrl || !ImGui::IsWindowHovered()) return;
+  if (ImGui::GetScrollMaxX() <= 0.0f) return;
+  ImGui::SetScrollX(ImGui::GetScrollX() - io.MouseWheel * 5.0f * ImGui::GetFontSize());
 }
 
 void draw_tab_bar(AppState& app) {
@@ -84,13 +112,17 @@ void draw_tab_row(AppState& app) {
   ImGui::PopFont();
   const float avail = frame_available_width();
   const float row_height = 26.0f;
-  const float tabs_width = std::max(1.0f, avail - clear_width - ImGui::GetStyle().ItemSpacing.x);
+  // The row shrinks to the tabs while they fit, and scrolls when they do not.
+  const float room = std::max(1.0f, avail - clear_width - ImGui::GetStyle().ItemSpacing.x);
+  const float tabs_width = std::min(tab_bar_width(), room);
   const float y = ImGui::GetCursorPosY();
   ImGui::SetCursorPosY(y + (row_height - 22.0f) * 0.5f);
   if (ImGui::BeginChild("##tab_row", ImVec2(tabs_width, 22.0f), false,
                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_HorizontalScrollbar |
-                            ImGuiWindowFlags_NoBackground))
+                            ImGuiWindowFlags_NoBackground)) {
     draw_tab_bar(app);
+    scroll_sideways_with_wheel();
+  }
   ImGui::EndChild();
   ImGui::SameLine();
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + frame_available_width() - clear_width));

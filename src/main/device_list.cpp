@@ -94,8 +94,14 @@ void draw_side_panel(AppState& app, const std::vector<std::size_t>& filtered) {
   draw_filter_field(app.filter);
   vertical_space(4.0f);
   separator();
-  if (ImGui::BeginChild("##device_list", ImVec2(0.0f, 0.0f), false)) {
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (kSidePanelWidth - kDeviceRowWidth) * 0.5f);
+  // The scroll bar has a lane of its own right of the rows, so that it never
+  // covers a row's corners, and the rows keep their place whether it shows
+  // or not.
+  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, kDeviceListScrollbarWidth);
+  const bool open = ImGui::BeginChild("##device_list", ImVec2(0.0f, 0.0f), false);
+  ImGui::PopStyleVar();
+  if (open) {
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + kSidePanelWidth - kDeviceRowWidth - kDeviceListScrollbarWidth);
     ImGui::BeginGroup();
     draw_device_rows(app, filtered);
     ImGui::EndGroup();

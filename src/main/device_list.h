@@ -12,6 +12,8 @@ namespace varnokt {
 inline constexpr float kSidePanelWidth = 260.0f;
 inline constexpr float kDeviceRowWidth = 244.0f;
 inline constexpr float kDeviceRowHeight = 52.0f;
+// The list's scroll bar, right of the rows: wide enough to grab.
+inline constexpr float kDeviceListScrollbarWidth = 12.0f;
 
 // The detail line under a device's name: "{:04X}:{:04X}  {}" with the class name.
 std::string device_detail_line(const DeviceInfo& d);

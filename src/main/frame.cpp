@@ -24,10 +24,14 @@ void centre_in_row(float row_top, float item_height) {
 
 float font_height(ImFont* f) { return f ? f->FontSize : ImGui::GetTextLineHeight(); }
 
-void row_label(float row_top, std::string_view text, ImFont* font, Rgb color) {
+void row_label(float row_top, std::string_view text, ImFont* font, Rgb color, std::string_view key) {
   ImGui::SameLine();
+  // After the Scan button the row's text baseline sits at its padding, which
+  // would push a label that much below the place centre_in_row gives it.
+  ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset = 0.0f;
   centre_in_row(row_top, font_height(font));
   label(text, font, color);
+  record_last_item(key);
 }
 
 void draw_top_bar(AppState& app, GuiContext& gui) {
@@ -53,11 +57,13 @@ void draw_top_bar(AppState& app, GuiContext& gui) {
     spinner(size);
     request_repaint(*gui.repaint);  // keep frames coming while the job runs
     ImGui::SetCursorPosY(top);
-    row_label(top, "Working…", small, palette::kSecondary);
+    row_label(top, "Working…", small, palette::kSecondary, "working");
   }
   const HotplugCounts counts = count_events(*app.hotplug_events);
-  if (counts.connected > 0) row_label(top, fmt::format("  +{}", counts.connected), small, palette::kGreen);
-  if (counts.disconnected > 0) row_label(top, fmt::format("  -{}", counts.disconnected), small, palette::kRed);
+  if (counts.connected > 0)
+    row_label(top, fmt::format("  +{}", counts.connected), small, palette::kGreen, "connected_count");
+  if (counts.disconnected > 0)
+    row_label(top, fmt::format("  -{}", counts.disconnected), small, palette::kRed, "disconnected_count");
 }
 
 void draw_status_bar(const AppState& app) {

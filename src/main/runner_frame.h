@@ -5,9 +5,12 @@
 
 namespace varnokt {
 
-// The ImGui context of the window: nothing saved between runs (no .ini, no
-// log file), our fonts in the atlas.
+// The ImGui context of the window: configure_imgui_io's settings, our fonts
+// in the atlas.
 void create_imgui_context();
+
+// Nothing saved between runs (no .ini, no log file); keyboard navigation on.
+void configure_imgui_io(ImGuiIO& io);
 
 // One frame of the application, after the backends' NewFrame: input hook,
 // NewFrame, update, Render.

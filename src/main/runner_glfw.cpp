@@ -31,6 +31,26 @@ void set_icon(GLFWwindow* window, const WindowIcon& icon) {
   glfwSetWindowIcon(window, 1, &image);
 }
 
+// Notes in `*glfwGetWindowUserPointer` that an event was handled. The ImGui
+// backend, set up after these, calls them before its own callbacks.
+void note_event(GLFWwindow* window) {
+  if (auto* handled = static_cast<bool*>(glfwGetWindowUserPointer(window))) *handled = true;
+}
+
+void watch_events(GLFWwindow* window, bool* handled) {
+  glfwSetWindowUserPointer(window, handled);
+  glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int, int, int) { note_event(w); });
+  glfwSetCursorPosCallback(window, [](GLFWwindow* w, double, double) { note_event(w); });
+  glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int) { note_event(w); });
+  glfwSetScrollCallback(window, [](GLFWwindow* w, double, double) { note_event(w); });
+  glfwSetKeyCallback(window, [](GLFWwindow* w, int, int, int, int) { note_event(w); });
+  glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int) { note_event(w); });
+  glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int) { note_event(w); });
+  glfwSetWindowIconifyCallback(window, [](GLFWwindow* w, int) { note_event(w); });
+  glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int, int) { note_event(w); });
+  glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { note_event(w); });
+}
+
 // Runs at scope exit whatever happens: undoes what the runner set up, in the
 // reverse order, the repaint signal first so no job reaches a dead window.
 struct GlfwSession {
@@ -40,6 +60,7 @@ struct GlfwSession {
   bool imgui_ready = false;
   bool glfw_backend_ready = false;
   bool gl_backend_ready = false;
+  bool event_handled = false;  // by the last poll or wait, see watch_events
 
   GlfwSession() = default;
   GlfwSession(const GlfwSession&) = delete;
@@ -72,6 +93,7 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
 
+  watch_events(window, &session.event_handled);
   create_imgui_context();
   session.imgui_ready = true;
   if (!ImGui_ImplGlfw_InitForOpenGL(window, true)) return fail("cannot attach the GUI to the window");
@@ -87,17 +109,14 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
   if (!app) return fail("the application was not created");
   FramePacer pacer;
   while (glfwWindowShouldClose(window) == GLFW_FALSE) {
-    switch (next_wait(pacer, take_repaint_request(*session.repaint), ImGui::GetIO().WantTextInput)) {
+    const WaitMode how = next_wait(pacer, take_repaint_request(*session.repaint), ImGui::GetIO().WantTextInput);
+    session.event_handled = false;
+    switch (how) {
       case WaitMode::Poll: glfwPollEvents(); break;
-      case WaitMode::Wait:
-        glfwWaitEvents();
-        woke_up(pacer);
-        break;
-      case WaitMode::WaitWithTimeout:
-        glfwWaitEventsTimeout(kCaretWakeSeconds);
-        woke_up(pacer);
-        break;
+      case WaitMode::Wait: glfwWaitEvents(); break;
+      case WaitMode::WaitWithTimeout: glfwWaitEventsTimeout(kCaretWakeSeconds); break;
     }
+    events_taken(pacer, how, session.event_handled);
     if (glfwWindowShouldClose(window) == GLFW_TRUE) break;
 
     ImGui_ImplOpenGL3_NewFrame();

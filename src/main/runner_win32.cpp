@@ -211,23 +211,24 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
   FramePacer pacer;
   bool quit = false;
   while (!quit && !state.close_requested) {
-    switch (next_wait(pacer, take_repaint_request(*session.repaint), ImGui::GetIO().WantTextInput)) {
+    const WaitMode how = next_wait(pacer, take_repaint_request(*session.repaint), ImGui::GetIO().WantTextInput);
+    switch (how) {
       case WaitMode::Poll: break;
-      case WaitMode::Wait:
-        WaitMessage();
-        woke_up(pacer);
-        break;
+      case WaitMode::Wait: WaitMessage(); break;
       case WaitMode::WaitWithTimeout:
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(kCaretWakeSeconds * 1000), QS_ALLINPUT);
-        woke_up(pacer);
         break;
     }
+    // WM_NULL is the repaint signal's wake-up: its frame is already counted.
+    bool event_handled = false;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != 0) {
       if (msg.message == WM_QUIT) quit = true;
+      if (msg.message != WM_NULL) event_handled = true;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
+    events_taken(pacer, how, event_handled);
     if (quit || state.close_requested) break;
 
     ImGui_ImplOpenGL3_NewFrame();

@@ -1,6 +1,6 @@
 // Renders chosen states of the window on the built-in bench and writes one
 // PNG per state, to look at and to check that nothing draws blank. Run under
-// Xvfb by scripts/test:  varnokt_screenshots <out-dir>
+// Xvfb by scripts/test:  varnokt_screenshots <out-dir> [WIDTHxHEIGHT]
 // Not the product: the product reads no command line.
 #if defined(VARNOKT_SCREENSHOTS)
 
@@ -144,12 +144,16 @@ class ScreenshotApp final : public App {
 }  // namespace varnokt
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: varnokt_screenshots <out-dir>\n");
+  // The window's inner size, the start size unless given (e.g. 900x600).
+  int width = 1280, height = 800;
+  if ((argc != 2 && argc != 3) || (argc == 3 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2)) {
+    std::fprintf(stderr, "usage: varnokt_screenshots <out-dir> [WIDTHxHEIGHT]\n");
     return 2;
   }
   const std::string out = argv[1];
   varnokt::WindowOptions options;
+  options.inner_width = width;
+  options.inner_height = height;
   auto run = varnokt::run_app("Varnokt", options, [&](varnokt::GuiContext& gui) -> std::unique_ptr<varnokt::App> {
     return std::make_unique<varnokt::ScreenshotApp>(gui, out);
   });

@@ -3,6 +3,15 @@
 // its GL context, the fonts and the repaint path work on a display (run
 // under Xvfb by CTest, or by hand for a look).
 //
+// Where it can reach its own window on X (VARNOKT_WINDOW_CHECK_CLICKS), it
+// then draws the program's frame over the built-in bench and clicks device
+// rows in it from another thread, as a person would: the pointer moves onto
+// a row and rests, the button goes down and, a chosen number of frames
+// later, up; the pointer is not moved again. Once the window has gone quiet,
+// the frame left on screen must show the clicked row selected. A release
+// that comes while the runner still owes frames after the press is the case
+// that once left the old selection on screen until the pointer moved.
+//
 //   varnokt_window_check            draw until the checks pass, then close
 //   varnokt_window_check --hold S   keep the window up S seconds more
 //
@@ -27,6 +36,20 @@
 #include "jobs/jobs.h"
 #include "jobs/shared_log.h"
 
+#if defined(VARNOKT_WINDOW_CHECK_CLICKS)
+#include <condition_variable>
+#include <mutex>
+
+#include <GL/gl.h>
+#include <fmt/format.h>
+
+#include "main/app_state.h"
+#include "main/frame.h"
+#include "main/style.h"
+#include "ui/widgets.h"
+#include "x11_window.h"
+#endif
+
 namespace varnokt {
 namespace {
 
@@ -37,12 +60,236 @@ struct CheckResult {
   int frames = 0;
   bool icons_found = false;
   bool passed = false;
+  bool clicks_checked = false;
+  bool clicks_passed = true;
 };
+
+#if defined(VARNOKT_WINDOW_CHECK_CLICKS)
+
+using x11check::Rgb;
+
+constexpr const char* kTitle = "Varnokt window check";
+constexpr auto kQuiet = std::chrono::milliseconds(300);
+
+// A row's fill as it reaches the screen: the colour blended over the device
+// list's panel fill.
+Rgb over_panel(ImU32 colour) {
+  const ImVec4 c = ImGui::ColorConvertU32ToFloat4(colour);
+  const Rgb panel{24, 34, 46};
+  const auto mix = [&](float top, int under) {
+    return static_cast<int>(top * 255.0f * c.w + static_cast<float>(under) * (1.0f - c.w) + 0.5f);
+  };
+  return {mix(c.x, panel.r), mix(c.y, panel.g), mix(c.z, panel.b)};
+}
+
+bool close_to(const Rgb& a, const Rgb& b) {
+  return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+}
+
+// Clicks device rows 0 and 1 of the program's frame in turn. The UI thread
+// draws and reads back the frames; the clicker thread drives the pointer.
+class RowClicks {
+ public:
+  explicit RowClicks(RepaintHandle repaint) : repaint_(std::move(repaint)) {
+    set_rect_recording(true);
+    app_.hotplug_started = true;  // the monitor would only add frames of its own
+    refresh_devices(app_);
+    clicker_ = std::thread([this] { click_rows(); });
+  }
+  ~RowClicks() {
+    {
+      std::lock_guard lock(mutex_);
+      abandoned_ = true;
+    }
+    changed_.notify_all();
+    clicker_.join();
+    set_rect_recording(false);
+  }
+  RowClicks(const RowClicks&) = delete;
+  RowClicks& operator=(const RowClicks&) = delete;
+
+  // UI thread, once per frame.
+  void update(GuiContext& gui) {
+    update_frame(app_, gui);
+    std::unique_lock lock(mutex_);
+    ++frames_;
+    int rows = 0;
+    for (int row = 0; row < 2; ++row)
+      if (const auto rect = recorded_rect(fmt::format("device_row_{}", row))) {
+        sample_at_[row] = ImVec2(rect->Min.x + 3.0f, rect->GetCenter().y);
+        ++rows;
+      }
+    if (rows == 2 && !rows_drawn_) {
+      rows_drawn_ = true;
+      changed_.notify_all();
+    }
+    if (press_seen_ < 0 && waiting_for_press_ && ImGui::GetIO().MouseDown[0]) press_seen_ = frames_;
+    // The release goes out while this frame is drawn, so the runner's next
+    // poll takes it.
+    if (press_seen_ >= 0 && !released_ && frames_ - press_seen_ == hold_frames_) {
+      release_due_ = true;
+      changed_.notify_all();
+      changed_.wait_for(lock, std::chrono::seconds(5), [this] { return released_ || abandoned_; });
+    }
+  }
+
+  // UI thread, after each frame is rendered: the colours it leaves at the
+  // rows.
+  void read_back(int height) {
+    std::lock_guard lock(mutex_);
+    for (int row = 0; row < 2; ++row) {
+      unsigned char px[4] = {};
+      glReadPixels(static_cast<int>(sample_at_[row].x), height - 1 - static_cast<int>(sample_at_[row].y), 1, 1, GL_RGBA,
+                   GL_UNSIGNED_BYTE, px);
+      shown_[row] = Rgb{px[0], px[1], px[2]};
+    }
+  }
+
+  bool done() {
+    std::lock_guard lock(mutex_);
+    return done_;
+  }
+  bool passed() {
+    std::lock_guard lock(mutex_);
+    return failures_ == 0 && trials_ > 0;
+  }
+
+ private:
+  void click_rows() {
+    auto display = x11check::Display::open();
+    const auto window = display ? display->wait_drawn(kTitle, std::chrono::seconds(10)) : std::nullopt;
+    if (!window) {
+      std::printf("window check: cannot reach the window on X\n");
+      finish(1);
+      return;
+    }
+    {
+      std::unique_lock lock(mutex_);
+      if (!changed_.wait_for(lock, std::chrono::seconds(10), [this] { return rows_drawn_ || abandoned_; })) {
+        std::printf("window check: the bench's first two device rows were never drawn\n");
+        lock.unlock();
+        finish(1);
+        return;
+      }
+    }
+    int failures = 0;
+    // Each row with the button held 0, 1, 2 frames after the one that saw
+    // the press, and once until the window has gone quiet.
+    for (int trial = 0; trial < 2 * (kFramesAfterWake + 1) && !abandoned(); ++trial) {
+      const int row = trial % 2;
+      const int hold = trial / 2;
+      if (!click(*display, *window, row, hold)) {
+        std::printf("window check: the click on row %d did not go through\n", row);
+        ++failures;
+        break;
+      }
+      wait_until_quiet();
+      std::lock_guard lock(mutex_);
+      const Rgb selected = over_panel(accent_alpha(64));
+      const Rgb clicked = shown_[row], other = shown_[1 - row];
+      if (!close_to(clicked, selected) || close_to(other, selected)) {
+        std::printf("window check: stale frame after a click on row %d held %d frame(s): the row shows "
+                    "rgb(%d,%d,%d), the other rgb(%d,%d,%d); selected is rgb(%d,%d,%d)\n",
+                    row, hold, clicked.r, clicked.g, clicked.b, other.r, other.g, other.b, selected.r, selected.g,
+                    selected.b);
+        ++failures;
+      }
+      ++trials_;
+    }
+    finish(failures);
+  }
+
+  bool click(x11check::Display& display, unsigned long window, int row, int hold) {
+    ImVec2 at;
+    {
+      std::lock_guard lock(mutex_);
+      at = ImVec2(sample_at_[row].x + 100.0f, sample_at_[row].y);
+    }
+    if (!display.move_pointer(window, static_cast<int>(at.x), static_cast<int>(at.y))) return false;
+    wait_until_quiet();  // hover settled, no frame owed
+    {
+      std::lock_guard lock(mutex_);
+      waiting_for_press_ = true;
+      press_seen_ = -1;
+      hold_frames_ = hold;
+      release_due_ = released_ = false;
+    }
+    if (!display.press(window, true)) return false;
+    {
+      // A hold past the owed frames has no frame to wait for: it ends once
+      // the window is quiet.
+      std::unique_lock lock(mutex_);
+      changed_.wait_for(lock, kQuiet, [this] { return release_due_ || abandoned_; });
+    }
+    const bool up = display.press(window, false);
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+      waiting_for_press_ = false;
+    }
+    changed_.notify_all();
+    return up;
+  }
+
+  // Until no frame has been drawn for a while: what is on screen stays.
+  void wait_until_quiet() {
+    for (int tries = 0; tries < 40; ++tries) {
+      int before = 0;
+      {
+        std::lock_guard lock(mutex_);
+        before = frames_;
+      }
+      std::this_thread::sleep_for(kQuiet);
+      std::lock_guard lock(mutex_);
+      if (frames_ == before || abandoned_) return;
+    }
+  }
+
+  bool abandoned() {
+    std::lock_guard lock(mutex_);
+    return abandoned_;
+  }
+
+  void finish(int failures) {
+    {
+      std::lock_guard lock(mutex_);
+      failures_ = failures;
+      done_ = true;
+    }
+    request_repaint(*repaint_);
+  }
+
+  RepaintHandle repaint_;
+  AppState app_;
+  std::thread clicker_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int frames_ = 0;
+  bool rows_drawn_ = false;
+  ImVec2 sample_at_[2];
+  Rgb shown_[2];
+  bool waiting_for_press_ = false;
+  int press_seen_ = -1;
+  int hold_frames_ = 0;
+  bool release_due_ = false;
+  bool released_ = false;
+  bool abandoned_ = false;
+  bool done_ = false;
+  int failures_ = 0;
+  int trials_ = 0;
+};
+
+#endif  // VARNOKT_WINDOW_CHECK_CLICKS
 
 class CheckApp final : public App {
  public:
   CheckApp(GuiContext& gui, double hold_seconds, CheckResult& result)
       : hold_seconds_(hold_seconds), result_(result), repaint_(gui.repaint) {
+#if defined(VARNOKT_WINDOW_CHECK_CLICKS)
+    gui.after_render = [this](int, int height) {
+      if (clicks_) clicks_->read_back(height);
+    };
+#endif
     // A job that ends while the loop sleeps: its repaint must wake the loop.
     spawn_job(log_, busy_, repaint_, [](const LogHandle& log) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -56,26 +303,36 @@ class CheckApp final : public App {
       }
     });
   }
-  ~CheckApp() override {
-    stop_ = true;
-    ticker_.join();
-  }
+  ~CheckApp() override { stop_ticker(); }
   CheckApp(const CheckApp&) = delete;
   CheckApp& operator=(const CheckApp&) = delete;
 
   void update(GuiContext& gui) override {
     ++frames_;
+#if defined(VARNOKT_WINDOW_CHECK_CLICKS)
+    if (clicks_) {
+      clicks_->update(gui);
+      if (clicks_->done()) gui.close_window();
+      if (std::chrono::steady_clock::now() - started_ > kTimeLimit) gui.close_window();
+      return;
+    }
+#endif
     draw_samples();
     const bool job_done = !is_busy(*busy_) && !log_snapshot(*log_).empty();
     if (frames_ >= kMinFrames && job_done) {
       if (!passed_at_) passed_at_ = std::chrono::steady_clock::now();
       const auto held = std::chrono::duration<double>(std::chrono::steady_clock::now() - *passed_at_).count();
-      if (held >= hold_seconds_) gui.close_window();
+      if (held >= hold_seconds_) next_part(gui);
     }
     if (std::chrono::steady_clock::now() - started_ > kTimeLimit) gui.close_window();
   }
 
   void on_exit() override {
+#if defined(VARNOKT_WINDOW_CHECK_CLICKS)
+    result_.clicks_checked = clicks_ != nullptr && clicks_->done();
+    result_.clicks_passed = result_.clicks_checked && clicks_->passed();
+    clicks_.reset();
+#endif
     result_.frames = frames_;
     result_.passed = passed_at_.has_value();
     ImFont* body = text_font(TextStyle::Body);
@@ -83,6 +340,24 @@ class CheckApp final : public App {
   }
 
  private:
+  void stop_ticker() {
+    stop_ = true;
+    if (ticker_.joinable()) ticker_.join();
+  }
+
+  // The samples are done: on to the row clicks where they are built, else
+  // close. The ticker's frames would hide a stale one, so it stops first.
+  void next_part(GuiContext& gui) {
+#if defined(VARNOKT_WINDOW_CHECK_CLICKS)
+    stop_ticker();
+    apply_dark_style(ImGui::GetStyle());
+    clicks_ = std::make_unique<RowClicks>(repaint_);
+    static_cast<void>(gui);
+#else
+    gui.close_window();
+#endif
+  }
+
   void draw_samples() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
@@ -121,6 +396,9 @@ class CheckApp final : public App {
   int frames_ = 0;
   std::optional<std::chrono::steady_clock::time_point> passed_at_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+#if defined(VARNOKT_WINDOW_CHECK_CLICKS)
+  std::unique_ptr<RowClicks> clicks_;
+#endif
 };
 
 }  // namespace
@@ -151,6 +429,11 @@ int main(int argc, char** argv) {
   }
   std::printf("window check: %d frames, icon glyphs %s, job %s\n", check.frames, check.icons_found ? "found" : "MISSING",
               check.passed ? "finished" : "DID NOT FINISH");
+#if defined(VARNOKT_WINDOW_CHECK_CLICKS)
+  std::printf("window check: device-row clicks %s\n",
+              !check.clicks_checked ? "NOT DONE" : check.clicks_passed ? "shown at once" : "LEFT A STALE FRAME");
+  if (!check.clicks_passed) return 1;
+#endif
   return check.passed && check.icons_found ? 0 : 1;
 }
 

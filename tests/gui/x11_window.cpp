@@ -138,6 +138,56 @@ bool Display::close(unsigned long window) {
   return sent;
 }
 
+bool Display::move_pointer(unsigned long window, int px, int py) {
+  ::Display* d = x(display_);
+  XWarpPointer(d, None, window, 0, 0, 0, 0, px, py);
+  return XSync(d, False) != 0;
+}
+
+// Sent to the window as the server would deliver it. There is no XTest
+// here, so the button is a synthetic event; the pointer itself really moved.
+bool Display::press(unsigned long window, bool down) {
+  ::Display* d = x(display_);
+  const Window root = XDefaultRootWindow(d);
+  XEvent event{};
+  XButtonEvent& b = event.xbutton;
+  Window child = 0;
+  unsigned int mask = 0;
+  if (XQueryPointer(d, window, &b.root, &child, &b.x_root, &b.y_root, &b.x, &b.y, &mask) == 0) return false;
+  b.type = down ? ButtonPress : ButtonRelease;
+  b.display = d;
+  b.window = window;
+  b.root = root;
+  b.subwindow = None;
+  b.time = CurrentTime;
+  b.state = down ? 0 : Button1Mask;
+  b.button = Button1;
+  b.same_screen = True;
+  const bool sent = XSendEvent(d, window, True, down ? ButtonPressMask : ButtonReleaseMask, &event) != 0;
+  return XSync(d, False) != 0 && sent;
+}
+
+std::optional<Rgb> Display::pixel(unsigned long window, int px, int py) {
+  ::Display* d = x(display_);
+  const auto r = geometry(window);
+  if (!r || px < 0 || py < 0 || px >= r->width || py >= r->height) return std::nullopt;
+  XImage* image = XGetImage(d, XDefaultRootWindow(d), r->left + px, r->top + py, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return std::nullopt;
+  const unsigned long value = image->f.get_pixel(image, 0, 0);
+  const auto channel = [value](unsigned long mask) {
+    if (mask == 0) return 0;
+    unsigned long v = value & mask;
+    while ((mask & 1) == 0) {
+      mask >>= 1;
+      v >>= 1;
+    }
+    return static_cast<int>(v * 255 / mask);
+  };
+  const Rgb rgb{channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
+  image->f.destroy_image(image);
+  return rgb;
+}
+
 std::optional<unsigned long> Display::wait_drawn(std::string_view title, std::chrono::milliseconds timeout) {
   const auto until = Clock::now() + timeout;
   do {

@@ -24,6 +24,10 @@ struct Rect {
   int left = 0, top = 0, width = 0, height = 0;
 };
 
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
 class Display {
  public:
   // The display named by DISPLAY; nullopt when it cannot be opened.
@@ -40,6 +44,16 @@ class Display {
   bool drawn(unsigned long window);
   // Sends WM_DELETE_WINDOW. False when the window does not take it.
   bool close(unsigned long window);
+
+  // The pointer and its primary button, as a person uses them: the pointer
+  // moves to (x, y) from the window's top left; the button goes down or up
+  // where the pointer is. Each returns once the X server has taken it.
+  bool move_pointer(unsigned long window, int x, int y);
+  bool press(unsigned long window, bool down);
+
+  // The colour on screen at (x, y) from the window's top left, as a
+  // screenshot would show it.
+  std::optional<Rgb> pixel(unsigned long window, int x, int y);
 
   // Polls until a window named `title` is drawn, or the time is up.
   std::optional<unsigned long> wait_drawn(std::string_view title, std::chrono::milliseconds timeout);

@@ -5,11 +5,18 @@
 //       prints its place on screen as WIDTHxHEIGHT+LEFT+TOP (for import -crop)
 //   varnokt_x11_window close TITLE
 //       sends it WM_DELETE_WINDOW; exit 1 if there is no such window
+//   varnokt_x11_window click TITLE X Y [HOLD_MS]
+//       moves the pointer to (X, Y) in the window, waits for the window to
+//       settle, then presses and releases the primary button there, HOLD_MS
+//       apart (default 0); the pointer stays where it is
+//   varnokt_x11_window pixel TITLE X Y
+//       prints the colour on screen at (X, Y) in the window as "R G B"
 //   varnokt_x11_window first-frame TITLE SECONDS -- PROGRAM [ARGS...]
 //       starts the program, prints the milliseconds until its window is
 //       drawn, closes it and exits with the program's exit status
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,7 +34,7 @@ std::chrono::milliseconds seconds_arg(const char* text) {
 int usage() {
   std::fprintf(stderr,
                "usage: varnokt_x11_window wait TITLE SECONDS | geometry TITLE | close TITLE | "
-               "first-frame TITLE SECONDS -- PROGRAM [ARGS...]\n");
+               "click TITLE X Y [HOLD_MS] | pixel TITLE X Y | first-frame TITLE SECONDS -- PROGRAM [ARGS...]\n");
   return 2;
 }
 
@@ -62,6 +69,33 @@ int main(int argc, char** argv) {
     if (window && display->close(*window)) return 0;
     std::fprintf(stderr, "no window \"%s\" that takes WM_DELETE_WINDOW\n", title.c_str());
     return 1;
+  }
+  if (command == "click" && (argc == 5 || argc == 6)) {
+    const auto window = display->find(title);
+    const int hold_ms = argc == 6 ? std::atoi(argv[5]) : 0;
+    bool done = window && display->move_pointer(*window, std::atoi(argv[3]), std::atoi(argv[4]));
+    if (done) {
+      // The frames that follow the pointer's move end before the press.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      done = display->press(*window, true);
+    }
+    if (done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+      done = display->press(*window, false);
+    }
+    if (done) return 0;
+    std::fprintf(stderr, "cannot click in the window \"%s\"\n", title.c_str());
+    return 1;
+  }
+  if (command == "pixel" && argc == 5) {
+    const auto window = display->find(title);
+    const auto colour = window ? display->pixel(*window, std::atoi(argv[3]), std::atoi(argv[4])) : std::nullopt;
+    if (!colour) {
+      std::fprintf(stderr, "no pixel there in the window \"%s\"\n", title.c_str());
+      return 1;
+    }
+    std::printf("%d %d %d\n", colour->r, colour->g, colour->b);
+    return 0;
   }
   if (command == "first-frame" && argc >= 6 && std::string(argv[4]) == "--") {
     const std::vector<std::string> program(argv + 5, argv + argc);

@@ -72,15 +72,15 @@ TEST_F(JobFixture, BusyIsSetWhenSpawnReturnsAndClearedBeforeTheRepaint) {
 TEST_F(JobFixture, TheJobDropsItsHandlesBeforeItFinishes) {
   auto input = std::make_shared<int>(7);
   std::weak_ptr<int> weak_input = input;
-  // The job waits until spawn_job has returned, so that the copies spawn_job
-  // keeps for a thread that cannot start are gone as well.
-  std::promise<void> release;
-  auto released = release.get_future().share();
-  spawn_job(log, busy, repaint, [input = std::move(input), released](const LogHandle&) {
-    released.wait();
+  // The job ends only after spawn_job has returned, so that the spawner's
+  // own copies (kept in case the thread cannot start) are gone by then.
+  std::promise<void> spawned;
+  auto spawn_returned = spawned.get_future().share();
+  spawn_job(log, busy, repaint, [input = std::move(input), spawn_returned](const LogHandle&) {
+    spawn_returned.wait();
     static_cast<void>(*input);
   });
-  release.set_value();
+  spawned.set_value();
   ASSERT_TRUE(wait_for_wake());
   EXPECT_EQ(log_owners_at_first_wake, 1);  // this fixture's own handle only
   EXPECT_TRUE(weak_input.expired());

@@ -5,16 +5,24 @@
 namespace varnokt {
 namespace {
 
+// One pass of a runner's loop: how it takes events, then whether an event
+// was handled by them.
+WaitMode pass(FramePacer& pacer, bool event_handled = false, bool repaint = false) {
+  const WaitMode how = next_wait(pacer, repaint, false);
+  events_taken(pacer, how, event_handled);
+  return how;
+}
+
 TEST(FramePacer, DrawsTheOwedFramesThenSleeps) {
   FramePacer pacer;
-  for (int i = 0; i < kFramesAfterWake; ++i) EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Poll) << i;
+  for (int i = 0; i < kFramesAfterWake; ++i) EXPECT_EQ(pass(pacer), WaitMode::Poll) << i;
   EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
   EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
 }
 
 TEST(FramePacer, ARepaintRequestIsOneMoreFrame) {
   FramePacer pacer{0};
-  EXPECT_EQ(next_wait(pacer, true, false), WaitMode::Poll);
+  EXPECT_EQ(pass(pacer, false, true), WaitMode::Poll);
   EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
 }
 
@@ -25,9 +33,27 @@ TEST(FramePacer, WakesForTheCaretWhileEditingText) {
 
 TEST(FramePacer, AWakeUpOwesTheFramesAfterIt) {
   FramePacer pacer{0};
-  ASSERT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
-  woke_up(pacer);  // the frame right after the sleep is the first of them
-  for (int i = 1; i < kFramesAfterWake; ++i) EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Poll) << i;
+  ASSERT_EQ(pass(pacer), WaitMode::Wait);  // the frame right after the sleep is the first of them
+  for (int i = 1; i < kFramesAfterWake; ++i) EXPECT_EQ(pass(pacer), WaitMode::Poll) << i;
+  EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
+}
+
+// A press woke the loop; its release is polled before the last owed frame,
+// which handles the click but draws the old selection. The frames after it
+// must come, without the pointer moving again.
+TEST(FramePacer, AnEventPolledInTheLastOwedFrameOwesTheFramesAgain) {
+  FramePacer pacer{0};
+  ASSERT_EQ(pass(pacer, true), WaitMode::Wait);  // the press
+  for (int i = 1; i < kFramesAfterWake - 1; ++i) ASSERT_EQ(pass(pacer), WaitMode::Poll) << i;
+  ASSERT_EQ(pass(pacer, true), WaitMode::Poll);  // the release, in the last owed frame
+  for (int i = 1; i < kFramesAfterWake; ++i) EXPECT_EQ(pass(pacer), WaitMode::Poll) << i;
+  EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
+}
+
+TEST(FramePacer, EveryPolledEventRestartsTheOwedFrames) {
+  FramePacer pacer;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(pass(pacer, true), WaitMode::Poll) << i;  // a drag
+  for (int i = 1; i < kFramesAfterWake; ++i) EXPECT_EQ(pass(pacer), WaitMode::Poll) << i;
   EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
 }
 

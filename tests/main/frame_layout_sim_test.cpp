@@ -1,0 +1,179 @@
+// The frame's layout over the built-in bench, headless: where the top bar,
+// the device list and the tab bar put their items, and the keyboard.
+#include <string_view>
+
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <fmt/format.h>
+
+#include "main/frame.h"
+#include "main/runner_frame.h"
+#include "main/style.h"
+#include "platform/sim/sim.h"
+#include "support/imgui_harness.h"
+#include "ui/widgets.h"
+
+namespace varnokt {
+namespace {
+
+// A child window of the frame, found by the id it was begun with.
+ImGuiWindow* child_window(std::string_view id) {
+  const std::string part = fmt::format("/{}_", id);
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (std::string_view(w->Name).find(part) != std::string_view::npos) return w;
+  return nullptr;
+}
+
+// Whether the window's drawing paints `colour` over the whole of `r`.
+bool filled_with(const ImGuiWindow* window, const ImRect& r, ImU32 colour) {
+  if (window == nullptr) return false;
+  ImRect painted(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+  for (const ImDrawVert& v : window->DrawList->VtxBuffer)
+    if (v.col == colour && r.Contains(v.pos)) painted.Add(v.pos);
+  return painted.GetWidth() >= r.GetWidth() - 1.0f && painted.GetHeight() >= r.GetHeight() - 1.0f;
+}
+
+class FrameLayout : public ::testing::Test {
+ protected:
+  explicit FrameLayout(ImVec2 size = ImVec2(1280.0f, 800.0f)) : harness(size) {}
+  void SetUp() override {
+    apply_dark_style(ImGui::GetStyle());
+    sim::install(machine);
+    set_rect_recording(true);
+    app.hotplug_started = true;  // no monitor thread in tests
+    refresh_devices(app);
+  }
+  void TearDown() override {
+    set_rect_recording(false);
+    sim::install(nullptr);
+  }
+  void frame() {
+    harness.frame([&] { update_frame(app, gui); });
+  }
+  ImRect rect(std::string_view key) {
+    const auto r = recorded_rect(key);
+    EXPECT_TRUE(r.has_value()) << key;
+    return r.value_or(ImRect());
+  }
+
+  std::shared_ptr<sim::Machine> machine = sim::make_bench();
+  test::ImGuiHarness harness;
+  AppState app;
+  GuiContext gui{make_repaint_signal(), {}};
+};
+
+TEST_F(FrameLayout, TopBarLabelsAreCentredOnTheScanButton) {
+  set_busy(*app.busy, true);
+  append_events(*app.hotplug_events, {{0x1234, 0x0001, HotplugKind::Connected},
+                                      {0x0781, 0x5567, HotplugKind::Disconnected}});
+  frame();
+  const float centre = rect("scan").GetCenter().y;
+  for (std::string_view key : {"working", "connected_count", "disconnected_count"})
+    EXPECT_NEAR(rect(key).GetCenter().y, centre, 1.0f) << key;
+}
+
+class SmallWindowLayout : public FrameLayout {
+ protected:
+  SmallWindowLayout() : FrameLayout(ImVec2(900.0f, 600.0f)) {}
+};
+
+// The bench's list is longer than the window, so its scroll bar shows; the
+// selected row keeps its whole 244 x 52 rounded shape beside it.
+TEST_F(SmallWindowLayout, TheScrollBarLeavesTheSelectedRowWhole) {
+  app.selected_device = 0;
+  frame();
+  frame();
+  const ImGuiWindow* list = child_window("##device_list");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->ScrollbarY);
+  const ImRect row = rect("device_row_0");
+  EXPECT_EQ(row.GetWidth(), 244.0f);
+  EXPECT_EQ(row.GetHeight(), 52.0f);
+  EXPECT_TRUE(list->InnerClipRect.Contains(row))
+      << "row x " << row.Min.x << ".." << row.Max.x << ", visible x " << list->InnerClipRect.Min.x << ".."
+      << list->InnerClipRect.Max.x;
+}
+
+TEST_F(FrameLayout, AllThirteenTabsShowAtTheStartSize) {
+  app.selected_device = 0;
+  frame();
+  frame();
+  const ImGuiWindow* row = child_window("##tab_row");
+  ASSERT_NE(row, nullptr);
+  for (Tab tab : ALL_TABS) {
+    const ImRect r = rect(fmt::format("tab_{}", tab_index(tab)));
+    EXPECT_TRUE(row->InnerClipRect.Contains(r)) << tab_label(tab) << ": x " << r.Min.x << ".." << r.Max.x
+                                                << ", visible x " << row->InnerClipRect.Min.x << ".."
+                                                << row->InnerClipRect.Max.x;
+  }
+  EXPECT_LE(rect("tab_12").Max.x, rect("clear_log").Min.x);
+  EXPECT_LE(rect("clear_log").Max.x, 1280.0f - 8.0f);
+}
+
+// Below the start size the row scrolls, with the plain wheel as with
+// Shift+wheel, until the last tab shows.
+TEST_F(SmallWindowLayout, TheWheelScrollsTheTabRowSideways) {
+  app.selected_device = 0;
+  frame();
+  frame();
+  const ImGuiWindow* row = child_window("##tab_row");
+  ASSERT_NE(row, nullptr);
+  ASSERT_FALSE(row->InnerClipRect.Contains(rect("tab_12")));
+  const float first_x = rect("tab_0").Min.x;
+  const float top = rect("tab_0").Min.y;
+  harness.move_mouse(rect("tab_1").GetCenter());
+  frame();
+  for (int notch = 0; notch < 20; ++notch) {
+    ImGui::GetIO().MouseWheel = -1.0f;
+    frame();
+    ImGui::GetIO().MouseWheel = 0.0f;
+    frame();
+    if (notch == 0) {
+      EXPECT_LT(rect("tab_0").Min.x, first_x);
+    }
+  }
+  EXPECT_TRUE(row->InnerClipRect.Contains(rect("tab_12")))
+      << "last tab x " << rect("tab_12").Min.x << ".." << rect("tab_12").Max.x << ", visible x "
+      << row->InnerClipRect.Min.x << ".." << row->InnerClipRect.Max.x;
+  EXPECT_EQ(rect("tab_0").Min.y, top);  // nothing around the row scrolled
+  EXPECT_EQ(app.current_tab, Tab::Tree);  // and no tab was chosen
+}
+
+// Keyboard: the arrow keys move the focus from row to row and Space
+// activates the focused row, with the effects of a click.
+TEST_F(FrameLayout, TheKeyboardActivatesTheFocusedRow) {
+  ImGuiIO& io = ImGui::GetIO();
+  configure_imgui_io(io);
+  constexpr int kSpace = 1, kDown = 2;
+  io.KeyMap[ImGuiKey_Space] = kSpace;
+  io.KeyMap[ImGuiKey_DownArrow] = kDown;
+  const auto press = [&](int key) {
+    io.KeysDown[key] = true;
+    frame();
+    io.KeysDown[key] = false;
+    frame();
+    frame();
+  };
+  frame();
+  harness.click(rect("device_row_0").GetCenter(), [&] { update_frame(app, gui); });
+  ASSERT_EQ(app.selected_device, 0u);
+  app.current_tab = Tab::Probe;
+  app.driver_query = DriverQueryResult{"usbprint", "10.0.1", "usbprint.inf", std::nullopt, true, false};
+  push_log_line(*app.log, "line");
+
+  press(kDown);
+  EXPECT_EQ(app.selected_device, 0u);  // moving the focus chooses nothing
+  EXPECT_TRUE(filled_with(child_window("##device_list"), rect("device_row_1"), IM_COL32(33, 46, 64, 255)))
+      << "the focused row shows as the pointer's would";
+  press(kSpace);
+  EXPECT_EQ(app.selected_device, 1u);
+  EXPECT_EQ(app.current_tab, Tab::Tree);
+  EXPECT_FALSE(app.driver_query);
+  EXPECT_TRUE(log_snapshot(*app.log).empty());
+  press(kSpace);
+  EXPECT_FALSE(app.selected_device);  // as a second click on the selected row
+}
+
+}  // namespace
+}  // namespace varnokt
