@@ -1,5 +1,6 @@
 #include "tools/power_view.h"
 
+#include "tools/power_tools.h"
 #include "ui/widgets.h"
 
 namespace varnokt {
@@ -12,6 +13,20 @@ void draw_power_status_grid(const PowerStateResult& r) {
     ImGui::EndTable();
   }
   ImGui::PopStyleVar();
+}
+
+void draw_power_tools(const JobHandles& h, std::uint16_t vid, std::uint16_t pid) {
+  const bool idle = !is_busy(*h.busy);
+  for (bool enable : {true, false}) {
+    if (filled_button(enable ? "Enable Selective Suspend" : "Disable Selective Suspend", idle))
+      spawn_tool_job(h, [vid, pid, enable](const LogSink& sink) { set_selective_suspend(sink, vid, pid, enable); });
+    record_last_item(enable ? "selective_suspend_on" : "selective_suspend_off");
+    ImGui::SameLine();
+  }
+  if (filled_button("Power Cycle", idle))
+    spawn_tool_job(h, [vid, pid](const LogSink& sink) { power_cycle(sink, vid, pid); });
+  record_last_item("power_cycle");
+  job_spinner(h);
 }
 
 }  // namespace varnokt
