@@ -20,7 +20,8 @@ std::optional<std::string> find_zadig() {
   const auto where = run_system_program(SystemProgram::Where, {u"zadig.exe"}, platform::kCreateNoWindow,
                                         platform::system_directory());
   if (!where) return std::nullopt;
-  for (std::string_view line : split_lines(utf8_lossy(where->out))) {
+  const std::string out = utf8_lossy(where->out);
+  for (std::string_view line : split_lines(out)) {
     std::string path = trim(line);
     if (!path.empty() && platform::file_exists(utf8_to_utf16(path))) return path;
   }

@@ -339,6 +339,8 @@ class Machine {
 void install(std::shared_ptr<Machine> m);
 std::shared_ptr<Machine> current();
 std::shared_ptr<Machine> make_bench();
+// The bench's drivers, printer port, absent device, Zadig and pauses.
+void add_bench_tools(Machine& m);
 
 // The program's fixed scripts as the stand-in knows them (its own copies).
 const std::string& script_text(Script s);
