@@ -78,7 +78,9 @@ void draw_zadig_tab(AppState& app, std::uint16_t vid, std::uint16_t pid, const G
     end_frame();
     vertical_space(6.0f);
     const VerdictLine verdict = driver_verdict(shown);
+    ImGui::PushTextWrapPos(0.0f);  // a narrow window wraps the verdict instead of cutting it
     label(verdict.text, TextStyle::Body, verdict.color);
+    ImGui::PopTextWrapPos();
     vertical_space(8.0f);
     draw_zadig_tools(shown, job_handles(app, gui), vid, pid);
   }

@@ -3,6 +3,7 @@
 // the window's repaint signal, copied from the application state at the click.
 
 #include <functional>
+#include <string_view>
 
 #include "jobs/jobs.h"
 
@@ -21,5 +22,9 @@ void spawn_tool_job(const JobHandles& h, std::function<void(const LogSink& sink)
 // After a job button, on its row: the busy spinner while any job runs. It
 // keeps frames coming while drawn.
 void job_spinner(const JobHandles& h);
+
+// Before the next button of a row: on the same line when it fits there,
+// else on a line of its own, so that a narrow window cuts no button.
+void next_button_in_row(std::string_view label);
 
 }  // namespace varnokt
