@@ -17,12 +17,14 @@ void draw_power_status_grid(const PowerStateResult& r) {
 
 void draw_power_tools(const JobHandles& h, std::uint16_t vid, std::uint16_t pid) {
   const bool idle = !is_busy(*h.busy);
-  for (bool enable : {true, false}) {
-    if (!enable) next_button_in_row("Disable Selective Suspend");
-    if (filled_button(enable ? "Enable Selective Suspend" : "Disable Selective Suspend", idle))
-      spawn_tool_job(h, [vid, pid, enable](const LogSink& sink) { set_selective_suspend(sink, vid, pid, enable); });
-    record_last_item(enable ? "selective_suspend_on" : "selective_suspend_off");
-  }
+  const auto selective_suspend = [&](bool enable) {
+    spawn_tool_job(h, [vid, pid, enable](const LogSink& sink) { set_selective_suspend(sink, vid, pid, enable); });
+  };
+  if (filled_button("Enable Selective Suspend", idle)) selective_suspend(true);
+  record_last_item("selective_suspend_on");
+  next_button_in_row("Disable Selective Suspend");
+  if (filled_button("Disable Selective Suspend", idle)) selective_suspend(false);
+  record_last_item("selective_suspend_off");
   next_button_in_row("Power Cycle");
   if (filled_button("Power Cycle", idle))
     spawn_tool_job(h, [vid, pid](const LogSink& sink) { power_cycle(sink, vid, pid); });
