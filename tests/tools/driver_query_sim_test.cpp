@@ -169,8 +169,9 @@ TEST_F(DriverQuerySim, LaunchOpensZadigThroughTheShell) {
 TEST_F(DriverQuerySim, ALaunchThatFailsOrIsDeclinedGivesOneLine) {
   const std::pair<std::uint32_t, const char*> cases[] = {
       {2, "Cannot start Zadig: The system cannot find the file specified. (os error 2)"},
-      {740, "Cannot start Zadig: The requested operation requires elevation. (os error 740)"},
-      {1223, "Cannot start Zadig: The operation was canceled by the user. (os error 1223)"},
+      {platform::kErrorElevationRequired,
+       "Cannot start Zadig: The requested operation requires elevation. (os error 740)"},
+      {platform::kErrorCancelled, "Cannot start Zadig: The operation was canceled by the user. (os error 1223)"},
   };
   for (const auto& [code, line] : cases) {
     lines.clear();

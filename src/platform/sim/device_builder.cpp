@@ -131,7 +131,7 @@ Device& Device::class_driver(std::string service_name) {
   return *this;
 }
 Device& Device::function(std::string id, std::string name) {
-  function_ids.push_back({std::move(id), std::move(name)});
+  functions.push_back({std::move(id), std::move(name)});
   return *this;
 }
 std::uint16_t Device::vid() const { return static_cast<std::uint16_t>(descriptor[8] | (descriptor[9] << 8)); }

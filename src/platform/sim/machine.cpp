@@ -116,7 +116,7 @@ Device& Hub::attach(std::uint32_t port, Device d) {
   if (stored->listed) {
     const std::string cls = stored->pnp_class == "USB" ? default_pnp_class(*stored) : stored->pnp_class;
     m.pnp.push_back({{stored->friendly_name, stored->instance_id, cls, stored->status}, stored.get()});
-    for (const auto& f : stored->function_ids)
+    for (const auto& f : stored->functions)
       m.pnp.push_back({{f.name.empty() ? stored->friendly_name : f.name, f.instance_id, cls, stored->status},
                        stored.get()});
     for (const auto& child : stored->children) m.pnp.push_back({child, stored.get()});

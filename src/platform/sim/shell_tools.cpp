@@ -1,6 +1,6 @@
 // The stand-in's answers to the port, power and driver tools: their
 // PowerShell scripts (recognised by the stand-in's own copies), pnputil,
-// where, and the shell's side of starting programs. Scripts that change the
+// where, and detached starts of cmd. Scripts that change the
 // machine refuse without elevation, as Windows does, and a power cycle or a
 // driver reset leaves the device disabled while it pauses.
 #include <fmt/format.h>

@@ -119,7 +119,7 @@ struct Device {
     std::string instance_id;
     std::string name;  // empty: the device's own friendly name
   };
-  std::vector<Function> function_ids;       // entries listed right after it (composite functions)
+  std::vector<Function> functions;          // entries listed right after it (composite functions)
   std::vector<PnpEntry> children;     // other entries it brings (a disk, a HID collection)
   // SelectiveSuspendEnabled under its Device Parameters key, as PowerShell
   // prints the value ("1", "0", "1 0 0 0" for a binary one); absent: not set.
