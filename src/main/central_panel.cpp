@@ -10,9 +10,11 @@
 #include "ui/spacing.h"
 #include "ui/widgets.h"
 #include "tools/driver_query.h"
+#include "tools/port_view.h"
 #include "tools/power_view.h"
 #include "tools/wmi.h"
 #include "tools/wmi_view.h"
+#include "tools/zadig_view.h"
 #include "tree/tree_tab.h"
 #include "tree/tree_view.h"
 
@@ -40,7 +42,9 @@ void scroll_area(const char* id, bool sticky, float height, Draw draw) {
   ImGui::EndChild();
 }
 
-void draw_power_tab(AppState& app, std::uint16_t vid, std::uint16_t pid) {
+JobHandles job_handles(const AppState& app, const GuiContext& gui) { return {app.log, app.busy, gui.repaint}; }
+
+void draw_power_tab(AppState& app, std::uint16_t vid, std::uint16_t pid, const GuiContext& gui) {
   if (filled_button("Query Power State", true)) {
     PowerQuery q = query_power_state(vid, pid);
     // A PowerShell that cannot start says why in the log too.
@@ -56,11 +60,14 @@ void draw_power_tab(AppState& app, std::uint16_t vid, std::uint16_t pid) {
     begin_frame({palette::kCardFill, 4.0f, 12.0f, 12.0f, 8.0f, 8.0f});
     draw_power_status_grid(shown);
     end_frame();
+    vertical_space(8.0f);
+    draw_power_tools(job_handles(app, gui), vid, pid);
   }
   log_panel_if_any(app);
 }
 
-void draw_zadig_tab(AppState& app) {
+void draw_zadig_tab(AppState& app, std::uint16_t vid, std::uint16_t pid, const GuiContext& gui) {
+  query_driver(app.driver_query, app.log, vid, pid);
   vertical_space(4.0f);
   if (!app.driver_query) {
     label("Click Query Driver to inspect current driver binding", TextStyle::Body, palette::kSecondary);
@@ -71,7 +78,11 @@ void draw_zadig_tab(AppState& app) {
     end_frame();
     vertical_space(6.0f);
     const VerdictLine verdict = driver_verdict(shown);
+    ImGui::PushTextWrapPos(0.0f);  // a narrow window wraps the verdict instead of cutting it
     label(verdict.text, TextStyle::Body, verdict.color);
+    ImGui::PopTextWrapPos();
+    vertical_space(8.0f);
+    draw_zadig_tools(shown, job_handles(app, gui), vid, pid);
   }
   log_panel_if_any(app);
 }
@@ -111,7 +122,6 @@ std::string loaded_session_text(const DeviceInfo& device, std::string_view saved
 }
 
 void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, GuiContext& gui) {
-  (void)gui;
   switch (app.current_tab) {
     case Tab::Tree: {
       refresh_tree(app.trees, app.devices, app.selected_device, is_busy(*app.busy));
@@ -120,8 +130,12 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
       scroll_area("##tree_scroll", false, 0.0f, [&] { draw_tree_tab(tree); });
       break;
     }
-    case Tab::Probe:
     case Tab::Port:
+      draw_port_tool(job_handles(app, gui), vid, pid);
+      vertical_space(4.0f);
+      log_panel(app);
+      break;
+    case Tab::Probe:
     case Tab::Bandwidth:
       vertical_space(4.0f);
       log_panel(app);
@@ -132,8 +146,8 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
       log_panel(app);
       break;
     case Tab::Puppet: draw_puppet_tab(app); break;
-    case Tab::Zadig: draw_zadig_tab(app); break;
-    case Tab::Power: draw_power_tab(app, vid, pid); break;
+    case Tab::Zadig: draw_zadig_tab(app, vid, pid, gui); break;
+    case Tab::Power: draw_power_tab(app, vid, pid, gui); break;
     case Tab::Compare: draw_compare_tab(app); break;
     case Tab::Session:
       vertical_space(4.0f);

@@ -114,6 +114,7 @@ std::optional<std::u16string> system_message(std::uint32_t id);
 struct CapturedOutput {
   std::vector<std::uint8_t> out;
   std::vector<std::uint8_t> err;
+  std::uint32_t exit_code = 0;  // GetExitCodeProcess once the child has ended
 };
 
 struct StartFailure {
@@ -138,6 +139,23 @@ std::uint32_t start_detached(const std::u16string& program, const std::u16string
 
 // The system folder (GetSystemDirectoryW), without a trailing separator.
 std::u16string system_directory();
+
+// --- Starting and finding the outside tools ---------------------------------------
+inline constexpr std::uint32_t kErrorElevationRequired = 740;
+inline constexpr std::uint32_t kErrorCancelled = 1223;  // the consent prompt was declined
+
+// run_captured with the child's current folder set; empty keeps ours.
+RunResult run_captured_in(const std::u16string& program, const std::u16string& command_line,
+                          std::uint32_t creation_flags, const std::u16string& working_folder);
+// Whether the path names an existing file (a folder does not count).
+bool file_exists(const std::u16string& path);
+// Opens a file the way the shell does (ShellExecuteExW "open", COM set up on
+// the calling thread first), so that a program that asks for elevation gets
+// its consent prompt. Does not wait. The Win32 error code of a failure, or 0.
+std::uint32_t shell_open(const std::u16string& file, const std::u16string& parameters);
+// The current user's Downloads folder (the known-folder query), without a
+// trailing separator; nothing when the system cannot say.
+std::optional<std::u16string> downloads_folder();
 
 // --- Files, folders, time ----------------------------------------------------------
 std::filesystem::path temp_dir();

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnokt {
 
@@ -43,5 +44,9 @@ std::size_t code_point_count(std::string_view text);
 // Pads with blanks on the right to `width` code points (not bytes, so "—"
 // counts one); longer text is returned whole, never cut.
 std::string pad_right(std::string_view text, std::size_t width);
+
+// The lines of a program's output: split at each line feed, a carriage
+// return before it dropped; a final line feed makes no extra line.
+std::vector<std::string_view> split_lines(std::string_view text);
 
 }  // namespace varnokt

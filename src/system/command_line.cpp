@@ -56,16 +56,16 @@ std::string os_error_text(std::uint32_t code) {
 }
 
 Result<ProcessOutput> run_system_program(SystemProgram p, const std::vector<std::u16string>& args,
-                                         std::uint32_t creation_flags) {
+                                         std::uint32_t creation_flags, const std::u16string& working_folder) {
   const std::u16string program = system_program_path(p);
-  auto run = platform::run_captured(program, join_command_line(program, args), creation_flags);
+  auto run = platform::run_captured_in(program, join_command_line(program, args), creation_flags, working_folder);
   if (!run.output) {
     const auto code = run.failure.code;
     if (code == platform::kErrorFileNotFound || code == platform::kErrorPathNotFound)
       return fail("program not found");
     return fail("{}", os_error_text(code));
   }
-  return ProcessOutput{std::move(run.output->out)};
+  return ProcessOutput{std::move(run.output->out), run.output->exit_code};
 }
 
 }  // namespace varnokt

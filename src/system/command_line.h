@@ -23,17 +23,20 @@ enum class SystemProgram { PowerShell, PnpUtil, Where, Cmd };
 // Full path of a system program: the system folder joined with its place.
 std::u16string system_program_path(SystemProgram p);
 
-// Standard output of a finished child process.
+// Standard output and exit code of a finished child process.
 struct ProcessOutput {
   std::vector<std::uint8_t> out;
+  std::uint32_t exit_code = 0;
 };
 
 // Runs a system program with CREATE_NO_WINDOW (or the given flags), empty
-// standard input, both outputs captured, and waits for it. A failed start
-// gives "program not found" when the executable is missing, else the
-// system's message followed by " (os error {})".
+// standard input, both outputs captured, and waits for it; in
+// `working_folder` when one is given. A failed start gives "program not
+// found" when the executable is missing, else the system's message followed
+// by " (os error {})".
 Result<ProcessOutput> run_system_program(SystemProgram p, const std::vector<std::u16string>& args,
-                                         std::uint32_t creation_flags = platform::kCreateNoWindow);
+                                         std::uint32_t creation_flags = platform::kCreateNoWindow,
+                                         const std::u16string& working_folder = {});
 
 // The message of a failed start or file operation: the system's text, cut of
 // trailing white space, and " (os error {})".

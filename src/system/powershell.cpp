@@ -29,11 +29,17 @@ std::string fill_hex4(std::string_view script_template, std::initializer_list<st
 
 std::string device_lookup(std::uint16_t vid, std::uint16_t pid) { return fill_hex4(kDeviceLookup, {vid, pid}); }
 
-Result<std::string> try_run_powershell(std::string_view script) {
+Result<std::string> run_powershell_untrimmed(std::string_view script) {
   auto run = run_system_program(SystemProgram::PowerShell,
                                 {u"-NoProfile", u"-NonInteractive", u"-Command", utf8_to_utf16(script)});
   if (!run) return std::unexpected(run.error());
-  return trim(utf8_lossy(run->out));
+  return utf8_lossy(run->out);
+}
+
+Result<std::string> try_run_powershell(std::string_view script) {
+  auto out = run_powershell_untrimmed(script);
+  if (!out) return std::unexpected(out.error());
+  return trim(*out);
 }
 
 std::string run_powershell(std::string_view script) {

@@ -16,6 +16,9 @@ namespace varnokt {
 std::string run_powershell(std::string_view script);
 // The same run, with a failed start kept apart from the output.
 Result<std::string> try_run_powershell(std::string_view script);
+// The same run with the output as PowerShell wrote it, not trimmed, for
+// callers that keep its lines as they are.
+Result<std::string> run_powershell_untrimmed(std::string_view script);
 
 // The first line of every device script: finds the first present Plug and
 // Play device whose hardware id matches the VID and PID.

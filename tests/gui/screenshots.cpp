@@ -24,6 +24,8 @@
 #include "main/frame.h"
 #include "tools/power_status.h"
 #include "tools/driver_query.h"
+#include "tools/port_query.h"
+#include "tools/power_tools.h"
 #include "main/style.h"
 
 namespace varnokt {
@@ -99,6 +101,29 @@ std::vector<Scene> scenes() {
                    }
                  }});
   }
+  // The Port, Power and Zadig tabs after their tools ran; the workers run
+  // here on the UI thread so the log is whole when the image is taken.
+  s.push_back({"tool_port", [](AppState& app) {
+                 app.selected_device = index_of(app, 0x046D, 0xC31C);
+                 app.current_tab = Tab::Port;
+                 clear_log(*app.log);
+                 run_port_query(log_sink(app.log), 0x046D, 0xC31C);
+               }});
+  s.push_back({"tool_power", [](AppState& app) {
+                 app.selected_device = index_of(app, 0x0D8C, 0x0014);
+                 app.current_tab = Tab::Power;
+                 clear_log(*app.log);
+                 app.power_state = query_power_state(0x0D8C, 0x0014).result;
+                 set_selective_suspend(log_sink(app.log), 0x0D8C, 0x0014, true);
+                 power_cycle(log_sink(app.log), 0x0D8C, 0x0014);
+               }});
+  s.push_back({"tool_zadig", [](AppState& app) {
+                 app.selected_device = index_of(app, 0x03F0, 0x2B17);
+                 app.current_tab = Tab::Zadig;
+                 clear_log(*app.log);
+                 app.driver_query = run_driver_query(0x03F0, 0x2B17).result;
+                 reset_driver(log_sink(app.log), 0x03F0, 0x2B17);
+               }});
   return s;
 }
 

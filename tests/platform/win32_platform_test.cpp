@@ -260,6 +260,40 @@ TEST(Win32SetupApi, InterfaceListsAreWholePaths) {
   }
 }
 
+TEST(Win32Process, ReportsTheExitCodeOfTheChild) {
+  const auto failed = run_cmd(u"exit 3");
+  ASSERT_TRUE(failed.output) << "start failed with " << failed.failure.code;
+  EXPECT_EQ(failed.output->exit_code, 3u);
+  const auto fine = run_cmd(u"echo fine");
+  ASSERT_TRUE(fine.output) << "start failed with " << fine.failure.code;
+  EXPECT_EQ(fine.output->exit_code, 0u);
+}
+
+TEST(Win32Process, StartsTheChildInTheGivenWorkingFolder) {
+  const auto run = run_captured_in(cmd_path(), u"\"" + cmd_path() + u"\" /q /c cd", kCreateNoWindow, system_directory());
+  ASSERT_TRUE(run.output) << "start failed with " << run.failure.code;
+  EXPECT_EQ(ascii_lower(text_of(run.output->out)), ascii_lower(utf16_to_utf8(system_directory())) + "\r\n");
+}
+
+TEST(Win32Shell, FileExistsHoldsForFilesOnly) {
+  EXPECT_TRUE(file_exists(cmd_path()));
+  EXPECT_FALSE(file_exists(system_directory()));
+  EXPECT_FALSE(file_exists(system_directory() + u"\\varnokt-no-such-file.exe"));
+}
+
+TEST(Win32Shell, OpeningAMissingProgramGivesItsError) {
+  const std::uint32_t code = shell_open(system_directory() + u"\\varnokt-no-such-program.exe", {});
+  EXPECT_TRUE(code == kErrorFileNotFound || code == kErrorPathNotFound) << code;
+}
+
+TEST(Win32Shell, DownloadsFolderIsAFolderWithoutClosingSeparator) {
+  const auto folder = downloads_folder();
+  ASSERT_TRUE(folder.has_value());
+  ASSERT_FALSE(folder->empty());
+  EXPECT_NE(folder->back(), u'\\');
+  EXPECT_FALSE(file_exists(*folder));
+}
+
 }  // namespace
 }  // namespace varnokt::platform
 

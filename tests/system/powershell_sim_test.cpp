@@ -48,6 +48,15 @@ TEST_F(RunPowerShell, ScriptReachesPowerShellUnchanged) {
   EXPECT_EQ(calls[0].code, platform::kCreateNoWindow);
 }
 
+TEST_F(RunPowerShell, TheUntrimmedRunKeepsTheOutputAsWritten) {
+  machine->answer_command("Write-Output x", bytes("\r\nCam\xE9ra \r\n\r\n"));
+  EXPECT_EQ(run_powershell_untrimmed("Write-Output x"), "\r\nCam\xEF\xBF\xBDra \r\n\r\n");
+  machine->set_powershell_present(false);
+  const auto missing = run_powershell_untrimmed("Write-Output x");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message, "program not found");
+}
+
 TEST_F(RunPowerShell, MissingPowerShellGivesProgramNotFound) {
   machine->set_powershell_present(false);
   EXPECT_EQ(run_powershell("Get-Date"), "Error: program not found");

@@ -48,8 +48,8 @@ Device keyboard() {
                   .interface(1, 0, 3, 0, 0).raw(hid_descriptor(159)).endpoint(0x82, 3, 8, 255))
       .at_speed(1)
       .named("USB Composite Device")
-      .function("USB\\VID_046D&PID_C31C&MI_00\\7&1F2E3D4C&0&0000")
-      .function("USB\\VID_046D&PID_C31C&MI_01\\7&1F2E3D4C&0&0001");
+      .function("USB\\VID_046D&PID_C31C&MI_00\\7&1F2E3D4C&0&0000", "USB Input Device")
+      .function("USB\\VID_046D&PID_C31C&MI_01\\7&1F2E3D4C&0&0001", "USB Input Device");
 }
 
 Device printer() {
@@ -259,6 +259,7 @@ std::shared_ptr<Machine> make_bench() {
   // Its devices are listed by Plug and Play but no hub walk reaches them.
   m->add_failing_controller(5);
   m->add_pnp_entry({"Realtek USB 2.0 Card Reader", "USB\\VID_0BDA&PID_0129\\20100201396000000", "USB", "OK"});
+  add_bench_tools(*m);
   return m;
 }
 

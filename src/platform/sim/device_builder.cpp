@@ -130,8 +130,8 @@ Device& Device::class_driver(std::string service_name) {
   service = std::move(service_name);
   return *this;
 }
-Device& Device::function(std::string id) {
-  function_ids.push_back(std::move(id));
+Device& Device::function(std::string id, std::string name) {
+  functions.push_back({std::move(id), std::move(name)});
   return *this;
 }
 Device& Device::naming_hub(std::string hub_name) {

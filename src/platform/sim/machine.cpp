@@ -116,8 +116,9 @@ Device& Hub::attach(std::uint32_t port, Device d) {
   if (stored->listed) {
     const std::string cls = stored->pnp_class == "USB" ? default_pnp_class(*stored) : stored->pnp_class;
     m.pnp.push_back({{stored->friendly_name, stored->instance_id, cls, stored->status}, stored.get()});
-    for (const auto& fid : stored->function_ids)
-      m.pnp.push_back({{stored->friendly_name, fid, cls, stored->status}, stored.get()});
+    for (const auto& f : stored->functions)
+      m.pnp.push_back({{f.name.empty() ? stored->friendly_name : f.name, f.instance_id, cls, stored->status},
+                       stored.get()});
     for (const auto& child : stored->children) m.pnp.push_back({child, stored.get()});
   }
   return *stored;
@@ -147,6 +148,13 @@ void Hub::detach(std::uint32_t port) {
   if (it->second->hub)
     while (!it->second->hub->devices_.empty()) it->second->hub->detach(it->second->hub->devices_.begin()->first);
   const Device* gone = it->second.get();
+  // Plug and Play keeps what it knew of a removed device, as not present.
+  for (const auto& r : m.pnp)
+    if (r.owner == gone) {
+      PnpEntry e = r.entry;
+      e.status = "Unknown";
+      m.phantoms.push_back(std::move(e));
+    }
   std::erase_if(m.pnp, [&](const PnpRecord& r) { return r.owner == gone; });
   devices_.erase(it);
 }

@@ -39,8 +39,13 @@ const std::string kWmiScript =
     "    Select-Object FriendlyName, Status, InstanceId |\n"
     "    Format-Table -AutoSize | Out-String\n";
 
-// A device's entries follow its state (a disabled device shows its status).
-std::string live_status(const PnpRecord& r) { return r.owner ? r.owner->status : r.entry.status; }
+}  // namespace
+
+// A device's entries follow its state; a disabled one shows Error.
+std::string live_status(const PnpRecord& r) {
+  if (!r.owner) return r.entry.status;
+  return r.owner->disabled ? "Error" : r.owner->status;
+}
 
 // Matches a script against a template whose "{:04X}" slots each stand for
 // four upper-case hex digits; gives the slot values.
@@ -84,6 +89,8 @@ const PnpRecord* lookup_device(const Machine::Impl& m, std::uint16_t vid, std::u
   return nullptr;
 }
 
+namespace {
+
 std::string power_status_answer(const Machine::Impl& m, std::uint16_t vid, std::uint16_t pid) {
   const PnpRecord* r = lookup_device(m, vid, pid);
   if (!r) return "STATUS=not found\r\n";
@@ -93,28 +100,34 @@ std::string power_status_answer(const Machine::Impl& m, std::uint16_t vid, std::
 
 // Format-Table -AutoSize | Out-String over the USB* entries.
 std::string wmi_answer(const Machine::Impl& m) {
-  std::vector<std::array<std::string, 3>> rows;
+  std::vector<std::vector<std::string>> rows;
   for (const auto& r : m.pnp)
     if (ascii_lower(r.entry.instance_id).starts_with("usb"))
       rows.push_back({r.entry.friendly_name, live_status(r), r.entry.instance_id});
+  return format_table({"FriendlyName", "Status", "InstanceId"}, rows);
+}
+
+}  // namespace
+
+std::string format_table(const std::vector<std::string>& head, const std::vector<std::vector<std::string>>& rows) {
   if (rows.empty()) return {};
-  std::array<std::string, 3> head{"FriendlyName", "Status", "InstanceId"};
-  std::array<std::size_t, 3> width{};
-  for (std::size_t c = 0; c < 3; ++c) {
+  std::vector<std::size_t> width(head.size());
+  for (std::size_t c = 0; c < head.size(); ++c) {
     width[c] = utf8_to_utf16(head[c]).size();
     for (const auto& row : rows) width[c] = std::max(width[c], utf8_to_utf16(row[c]).size());
   }
-  auto line = [&](const std::array<std::string, 3>& cells) {
+  auto line = [&](const std::vector<std::string>& cells) {
     std::string out;
-    for (std::size_t c = 0; c < 3; ++c) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
       out += cells[c];
-      if (c < 2) out += std::string(width[c] - utf8_to_utf16(cells[c]).size() + 1, ' ');
+      if (c + 1 < cells.size()) out += std::string(width[c] - utf8_to_utf16(cells[c]).size() + 1, ' ');
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out + "\r\n";
   };
-  std::string out = "\r\n" + line(head);
-  out += line({std::string(12, '-'), std::string(6, '-'), std::string(10, '-')});
+  std::vector<std::string> underline;
+  for (const auto& h : head) underline.push_back(std::string(utf8_to_utf16(h).size(), '-'));
+  std::string out = "\r\n" + line(head) + line(underline);
   for (const auto& row : rows) out += line(row);
   return out + "\r\n\r\n";
 }
@@ -140,6 +153,8 @@ bool like(std::string_view text, std::string_view pattern) {
   while (pi < p.size() && p[pi] == '*') ++pi;
   return pi == p.size();
 }
+
+namespace {
 
 // ConvertTo-Json's string form: it writes & < > ' as \u00XX escapes.
 std::string json_string(const std::string& s) {
@@ -195,20 +210,22 @@ std::optional<std::string> read_text_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+}  // namespace
+
 platform::RunResult output(Machine::Impl& m, const std::string& text) {
   return {platform::CapturedOutput{m.latin1_output ? in_console_code_page(text) : to_bytes(text), {}}, {0}};
 }
 
 platform::RunResult silent() { return {platform::CapturedOutput{}, {0}}; }
 
-}  // namespace
-
 const std::string& script_text(Script s) {
   switch (s) {
     case Script::Enumeration: return kEnumerationScript;
     case Script::PowerStatus: return kPowerStatusScript;
     case Script::Wmi: return kWmiScript;
+    default: break;
   }
+  if (const std::string* text = tool_script_text(s)) return *text;
   return kEnumerationScript;
 }
 
@@ -271,18 +288,20 @@ std::vector<std::u16string> split_command_line(std::u16string_view line) {
   return args;
 }
 
-platform::RunResult run_stand_in(Machine::Impl& m, const std::u16string& program, const std::u16string& command_line,
-                                 std::uint32_t flags) {
+StandInAnswer run_stand_in(Machine::Impl& m, const std::u16string& program, const std::u16string& command_line,
+                           std::uint32_t flags, const std::u16string& folder) {
   const std::string prog = utf16_to_utf8(program);
   const std::string line = utf16_to_utf8(command_line);
-  m.log({"CreateProcess", prog, flags, 0, 0, line});
-
-  const std::string system = "C:\\Windows\\System32";
-  const bool is_powershell = same_path(prog, system + "\\WindowsPowerShell\\v1.0\\powershell.exe");
-  if (!is_powershell || !m.powershell_present) return {std::nullopt, {platform::kErrorFileNotFound}};
+  m.log({"CreateProcess", prog, flags, 0, 0, line, utf16_to_utf8(folder)});
 
   std::vector<std::string> args;
   for (const auto& a : split_command_line(command_line)) args.push_back(utf16_to_utf8(a));
+  if (auto answer = answer_tool_program(m, prog, args, utf16_to_utf8(folder))) return std::move(*answer);
+
+  const std::string system = "C:\\Windows\\System32";
+  const bool is_powershell = same_path(prog, system + "\\WindowsPowerShell\\v1.0\\powershell.exe");
+  if (!is_powershell || !m.powershell_present) return platform::RunResult{std::nullopt, {platform::kErrorFileNotFound}};
+
   const std::vector<std::string> file_form{"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-File"};
   const std::vector<std::string> command_form{"-NoProfile", "-NonInteractive", "-Command"};
   auto starts_with = [&](const std::vector<std::string>& head) {
@@ -294,12 +313,12 @@ platform::RunResult run_stand_in(Machine::Impl& m, const std::u16string& program
     if (!script) return silent();  // PowerShell complains on standard error only
     if (*script == kEnumerationScript) {
       if (auto it = m.script_outputs.find(Script::Enumeration); it != m.script_outputs.end())
-        return {platform::CapturedOutput{it->second, {}}, {0}};
+        return platform::RunResult{platform::CapturedOutput{it->second, {}}, {0}};
       return output(m, enumeration_answer(m));
     }
     if (*script == kWmiScript) {
       if (auto it = m.script_outputs.find(Script::Wmi); it != m.script_outputs.end())
-        return {platform::CapturedOutput{it->second, {}}, {0}};
+        return platform::RunResult{platform::CapturedOutput{it->second, {}}, {0}};
       return output(m, wmi_answer(m));
     }
     m.unrecognised.push_back("-File script: " + *script);
@@ -307,12 +326,13 @@ platform::RunResult run_stand_in(Machine::Impl& m, const std::u16string& program
   }
   if (starts_with(command_form)) {
     if (auto it = m.command_answers.find(args.back()); it != m.command_answers.end())
-      return {platform::CapturedOutput{it->second, {}}, {0}};
+      return platform::RunResult{platform::CapturedOutput{it->second, {}}, {0}};
     if (auto ids = match_template(args.back(), kPowerStatusScript)) {
       if (auto it = m.script_outputs.find(Script::PowerStatus); it != m.script_outputs.end())
-        return {platform::CapturedOutput{it->second, {}}, {0}};
+        return platform::RunResult{platform::CapturedOutput{it->second, {}}, {0}};
       return output(m, power_status_answer(m, (*ids)[0], (*ids)[1]));
     }
+    if (auto answer = answer_tool_command(m, args.back())) return std::move(*answer);
     m.unrecognised.push_back("-Command script: " + args.back());
     return silent();
   }

@@ -14,6 +14,7 @@
 // Every platform call locks the machine, so the UI thread, jobs and the
 // hot-plug monitor may use it at once. The builder methods lock too.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -114,7 +115,11 @@ struct Device {
   std::string pnp_class = "USB";
   std::string status = "OK";
   bool listed = true;                       // shown in the Plug and Play list
-  std::vector<std::string> function_ids;    // entries listed right after it (composite functions)
+  struct Function {
+    std::string instance_id;
+    std::string name;  // empty: the device's own friendly name
+  };
+  std::vector<Function> functions;          // entries listed right after it (composite functions)
   std::vector<PnpEntry> children;     // other entries it brings (a disk, a HID collection)
   // SelectiveSuspendEnabled under its Device Parameters key, as PowerShell
   // prints the value ("1", "0", "1 0 0 0" for a binary one); absent: not set.
@@ -123,6 +128,12 @@ struct Device {
   // Device interface of class USB device; absent on a class-driver device.
   bool has_interface = true;
   std::string service = "WinUSB";  // bound driver service
+  std::string inf = "winusb.inf";  // its DEVPKEY_Device_DriverInfPath
+  std::string driver_version = "10.0.22621.2506";
+  // Disabled through Plug and Play: still listed (status Error), its
+  // interface path gone. `enable_fails`: Enable-PnpDevice fails on it.
+  bool disabled = false;
+  bool enable_fails = false;
 
   // Opening through WinUSB: only while `service` is "WinUSB". Otherwise
   // CreateFile fails with `open_error` when it is set, else WinUsb_Initialize
@@ -151,7 +162,7 @@ struct Device {
   Device& named(std::string friendly);
   Device& unlisted();
   Device& class_driver(std::string service_name);  // no WinUSB interface path
-  Device& function(std::string instance_id);
+  Device& function(std::string instance_id, std::string name = {});
   Device& naming_hub(std::string hub_name);  // sets `named_hub`
 
   std::uint16_t vid() const;
@@ -201,6 +212,7 @@ struct Call {
   std::uint32_t port = 0;   // ConnectionIndex of a hub request
   std::uint16_t value = 0;  // wValue of a descriptor request
   std::string detail;       // e.g. the command line of a process
+  std::string folder;       // the working folder a process was started in (empty: ours)
 };
 
 enum class FaultAction {
@@ -226,7 +238,18 @@ struct Fault {
 };
 
 // The program's fixed scripts that the stand-in recognises.
-enum class Script { Enumeration, PowerStatus, Wmi };
+enum class Script {
+  Enumeration,
+  PowerStatus,
+  Wmi,
+  PnpEntries,
+  PrinterPorts,
+  FriendlyName,
+  SelectiveSuspend,
+  PowerCycle,
+  DriverQuery,
+  ResetDriver,
+};
 
 class Machine {
  public:
@@ -279,6 +302,34 @@ class Machine {
   // of its own would be left behind at every exit.
   void use_shared_temp_folder();
 
+  // --- What the port, power and driver tools meet -----------------------------------
+  // Elevated (the default): registry writes under HKLM and disabling or
+  // enabling a device succeed only while this is on.
+  void set_elevated(bool on);
+  // A start of this system program ("pnputil.exe", "where.exe", "cmd.exe")
+  // fails with `code`; 0 lets it start again.
+  void set_start_error(std::string executable, std::uint32_t code);
+  // pnputil's exit code; unset: 0 when elevated, 5 (access denied) otherwise.
+  void set_pnputil_exit_code(std::optional<std::uint32_t> code);
+  // Files that exist; what `where` finds along the PATH (one per line, each
+  // as given, existing or not); the folder `where` looks in first when it
+  // is started without a working folder of its own.
+  void add_file(std::string path);
+  void add_where_match(std::string path);
+  void set_current_folder(std::string folder);
+  // The user's Downloads folder; nothing: the known-folder query fails.
+  void set_downloads_folder(std::optional<std::string> folder);
+  // What ShellExecuteEx "open" gives: this code, or when unset 0 for an
+  // existing file and 2 for any other.
+  void set_shell_open_result(std::optional<std::uint32_t> code);
+  void add_printer_port(std::string name, std::string host_address = {});
+  // A Plug and Play entry of a device that is not present: seen only by
+  // queries without -PresentOnly. A detached device leaves its entries so.
+  void add_phantom_entry(PnpEntry e);
+  // How a script's Start-Sleep passes; it runs with the machine unlocked.
+  // Unset (the default): at once. The bench waits for real.
+  void set_pause(std::function<void(std::chrono::milliseconds)> pause);
+
   struct Impl;
   Impl& impl() { return *impl_; }
 
@@ -292,6 +343,8 @@ class Machine {
 void install(std::shared_ptr<Machine> m);
 std::shared_ptr<Machine> current();
 std::shared_ptr<Machine> make_bench();
+// The bench's drivers, printer port, absent device, Zadig and pauses.
+void add_bench_tools(Machine& m);
 
 // The program's fixed scripts as the stand-in knows them (its own copies).
 const std::string& script_text(Script s);

@@ -42,7 +42,7 @@ std::vector<std::u16string> device_interface_paths(const Guid& interface_class) 
   } else if (interface_class == kGuidUsbDevice) {
     // SetupAPI lists interfaces in the order the devices arrived.
     for (const auto& r : m.pnp)
-      if (r.owner && r.owner->has_interface && r.entry.instance_id == r.owner->instance_id)
+      if (r.owner && sim::interface_active(*r.owner) && r.entry.instance_id == r.owner->instance_id)
         out.push_back(utf8_to_utf16(sim::interface_path_of(*r.owner)));
   }
   return out;
@@ -73,7 +73,7 @@ Handle create_file(const std::u16string& path, std::uint32_t access, std::uint32
   }
   if (!obj) {
     for (const auto& placed : m.all_devices())
-      if (placed.device->has_interface && sim::same_path(sim::interface_path_of(*placed.device), p)) {
+      if (sim::interface_active(*placed.device) && sim::same_path(sim::interface_path_of(*placed.device), p)) {
         if (placed.device->service != "WinUSB" && placed.device->open_error) {
           t_last_error = *placed.device->open_error;
           return kInvalidHandle;
@@ -147,6 +147,8 @@ std::optional<std::u16string> system_message(std::uint32_t id) {
       {87, u"The parameter is incorrect.\r\n"},
       {121, u"The semaphore timeout period has expired.\r\n"},
       {122, u"The data area passed to a system call is too small.\r\n"},
+      {740, u"The requested operation requires elevation.\r\n"},
+      {1223, u"The operation was canceled by the user.\r\n"},
   };
   for (const auto& [code, text] : kMessages)
     if (code == id) return std::u16string(text);
@@ -155,10 +157,26 @@ std::optional<std::u16string> system_message(std::uint32_t id) {
 
 RunResult run_captured(const std::u16string& program, const std::u16string& command_line,
                        std::uint32_t creation_flags) {
+  return run_captured_in(program, command_line, creation_flags, {});
+}
+
+RunResult run_captured_in(const std::u16string& program, const std::u16string& command_line,
+                          std::uint32_t creation_flags, const std::u16string& working_folder) {
   auto machine = sim::current();
   auto& m = machine->impl();
-  std::scoped_lock lock(m.mu);
-  return sim::run_stand_in(m, program, command_line, creation_flags);
+  std::unique_lock lock(m.mu);
+  sim::StandInAnswer answer = sim::run_stand_in(m, program, command_line, creation_flags, working_folder);
+  // A script's pause is taken unlocked: the hot-plug monitor and the UI go on.
+  while (answer.then) {
+    m.log({"Start-Sleep", {}, static_cast<std::uint32_t>(answer.pause.count()), 0, 0, {}});
+    const auto pause = m.pause;
+    lock.unlock();
+    if (pause) pause(answer.pause);
+    lock.lock();
+    const auto rest = std::move(answer.then);
+    answer = rest(m);
+  }
+  return std::move(answer.result);
 }
 
 std::uint32_t start_detached(const std::u16string& program, const std::u16string& command_line) {
@@ -166,7 +184,7 @@ std::uint32_t start_detached(const std::u16string& program, const std::u16string
   auto& m = machine->impl();
   std::scoped_lock lock(m.mu);
   m.log({"CreateProcess", utf16_to_utf8(program), 0, 0, 0, utf16_to_utf8(command_line)});
-  return kErrorFileNotFound;
+  return sim::detached_start_result(m, utf16_to_utf8(program));
 }
 
 std::u16string system_directory() { return u"C:\\Windows\\System32"; }

@@ -128,6 +128,11 @@ RunResult start_failure(DWORD code) { return RunResult{std::nullopt, StartFailur
 
 RunResult run_captured(const std::u16string& program, const std::u16string& command_line,
                        std::uint32_t creation_flags) {
+  return run_captured_in(program, command_line, creation_flags, {});
+}
+
+RunResult run_captured_in(const std::u16string& program, const std::u16string& command_line,
+                          std::uint32_t creation_flags, const std::u16string& working_folder) {
   Pipe out, err;
   if (!make_pipe(out) || !make_pipe(err)) return start_failure(GetLastError());
   UniqueHandle input = open_empty_input();
@@ -154,10 +159,11 @@ RunResult run_captured(const std::u16string& program, const std::u16string& comm
 
   const std::wstring application = win32::wide(program);
   std::wstring line = win32::wide(command_line);  // CreateProcessW may write into it
+  const std::wstring folder = win32::wide(working_folder);
   PROCESS_INFORMATION child{};
   const BOOL started = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                      creation_flags | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                                      &startup.StartupInfo, &child);
+                                      creation_flags | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                                      folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &child);
   const DWORD start_error = started ? 0 : GetLastError();
   // The child holds its own copies now; ours would keep the pipes open.
   input.reset();
@@ -172,7 +178,10 @@ RunResult run_captured(const std::u16string& program, const std::u16string& comm
   if (WaitForSingleObject(process.get(), INFINITE) == WAIT_FAILED) return start_failure(GetLastError());
   if (out_drain.error != 0) return start_failure(out_drain.error);
   if (err_drain.error != 0) return start_failure(err_drain.error);
-  return RunResult{CapturedOutput{std::move(out_drain.bytes), std::move(err_drain.bytes)}, StartFailure{0}};
+  DWORD exit_code = 0;
+  if (!GetExitCodeProcess(process.get(), &exit_code)) return start_failure(GetLastError());
+  return RunResult{CapturedOutput{std::move(out_drain.bytes), std::move(err_drain.bytes), exit_code},
+                   StartFailure{0}};
 }
 
 std::uint32_t start_detached(const std::u16string& program, const std::u16string& command_line) {
