@@ -101,6 +101,8 @@ struct WinUsbModel {
   std::function<void(Device&, std::uint8_t pipe, const Bytes& data)> on_write;
   // A driver that reports more bytes than the buffer holds.
   std::optional<std::uint32_t> lie_transferred;
+  // A driver that reports this count for every write to the OUT pipe.
+  std::map<std::uint8_t, std::uint32_t> lie_written;
 };
 
 // One simulated device: what the hub driver reports for its port, what it
@@ -311,6 +313,10 @@ class Machine {
 void install(std::shared_ptr<Machine> m);
 std::shared_ptr<Machine> current();
 std::shared_ptr<Machine> make_bench();
+// The bench's device for the transfer console (bench_console.cpp), attached
+// at the port with the faults of its missing pipes; tests attach it to
+// machines of their own.
+Device& attach_console_bench(Machine& m, Hub& hub, std::uint32_t port);
 
 // The program's fixed scripts as the stand-in knows them (its own copies).
 const std::string& script_text(Script s);

@@ -169,7 +169,8 @@ bool winusb_write_pipe(WinUsbInterface iface, std::uint8_t pipe, std::span<const
     const sim::Bytes data(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
     d.winusb.written[pipe].push_back(data);
     if (d.winusb.on_write) d.winusb.on_write(d, pipe, data);
-    transferred = reported(d, data.size());
+    const auto lie = d.winusb.lie_written.find(pipe);
+    transferred = lie != d.winusb.lie_written.end() ? lie->second : reported(d, data.size());
     return true;
   };
   return pipe_transfer("WinUsb_WritePipe", sim::FaultOn::WritePipe, iface, pipe, buffer.size(), transferred, write);
