@@ -45,18 +45,19 @@ void export_captures(const std::vector<CapturedTransfer>& records, const std::st
 }
 
 void start_save_session(const LogHandle& log, const BusyHandle& busy, const RepaintHandle& repaint,
-                        const CaptureList& captures, const DeviceInfo& device, const std::string& path) {
+                        const CaptureList& captures, const DeviceInfo& device, const std::string& path,
+                        const ThreadStarter& start) {
   std::vector<std::string> lines = log_snapshot(*log);
   std::vector<CapturedTransfer> records = captures_snapshot(captures);
   Session session = make_session(std::move(lines), std::move(records), device, platform::wall_now());
-  spawn_job(log, busy, repaint, [session = std::move(session), path](const LogHandle& job_log) {
+  spawn_job_with(start, log, busy, repaint, [session = std::move(session), path](const LogHandle& job_log) {
     save_session(session, path, *job_log);
   });
 }
 
 void start_export_captures(const LogHandle& log, const BusyHandle& busy, const RepaintHandle& repaint,
-                           const CaptureList& captures, const std::string& path) {
-  spawn_job(log, busy, repaint, [records = captures_snapshot(captures), path](const LogHandle& job_log) {
+                           const CaptureList& captures, const std::string& path, const ThreadStarter& start) {
+  spawn_job_with(start, log, busy, repaint, [records = captures_snapshot(captures), path](const LogHandle& job_log) {
     export_captures(records, path, *job_log);
   });
 }

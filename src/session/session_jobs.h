@@ -18,11 +18,14 @@ void save_session(const Session& session, const std::string& path, SharedLog& lo
 void export_captures(const std::vector<CapturedTransfer>& records, const std::string& path, SharedLog& log);
 
 // At the click, on the UI thread: the log's lines, then the capture list,
-// are copied (the log is not cleared) and the job is started.
+// are copied (the log is not cleared) and the job is started (`start`
+// starts its thread; tests run it in place).
 void start_save_session(const LogHandle& log, const BusyHandle& busy, const RepaintHandle& repaint,
-                        const CaptureList& captures, const DeviceInfo& device, const std::string& path);
+                        const CaptureList& captures, const DeviceInfo& device, const std::string& path,
+                        const ThreadStarter& start = start_detached_thread);
 void start_export_captures(const LogHandle& log, const BusyHandle& busy, const RepaintHandle& repaint,
-                           const CaptureList& captures, const std::string& path);
+                           const CaptureList& captures, const std::string& path,
+                           const ThreadStarter& start = start_detached_thread);
 
 // Reads the session file and, when it holds a session, replaces the log's
 // lines with its lines and keeps it in `loaded`. A failure only appends
