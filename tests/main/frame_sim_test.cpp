@@ -132,6 +132,7 @@ TEST_F(FrameTest, PuppetConsoleRunsOnTheSelectedDeviceAndCaptureShowsIt) {
 TEST_F(FrameTest, SessionLoadReplacesTheLogAndKeepsTheSession) {
   std::filesystem::create_directories(machine->temp_folder());
   app.session_path = (machine->temp_folder() / "frame-session.json").string();
+  std::filesystem::remove(app.session_path);  // the bench's temp folder outlives a run
   app.selected_device = 0;
   app.current_tab = Tab::Session;
   push_log_line(*app.log, "before");
@@ -150,6 +151,7 @@ TEST_F(FrameTest, SessionLoadReplacesTheLogAndKeepsTheSession) {
   ASSERT_TRUE(app.loaded_session);
   EXPECT_EQ(app.loaded_session->device.vid, 0x1234);
   frame();  // the loaded line draws
+  std::filesystem::remove(app.session_path);
 }
 
 TEST_F(FrameTest, WmiRunsOnFirstViewAndOnRefreshOnly) {
