@@ -32,10 +32,10 @@ void draw_capture_tools(std::string& capture_path, CaptureList& captures, const 
   ImGui::SameLine();
   text_field("##capture_path", capture_path, 180.0f);
   record_last_item("capture_path");
-  ImGui::SameLine();
+  same_row_if_fits(button_width("Export JSON"));
   if (filled_button("Export JSON", !is_busy(*busy))) start_export_captures(log, busy, repaint, captures, capture_path);
   record_last_item("export_json");
-  ImGui::SameLine();
+  same_row_if_fits(button_width("Clear"));
   if (filled_button("Clear", true)) clear_captures(captures);
   record_last_item("clear_captures");
 }

@@ -13,14 +13,6 @@ namespace {
 
 constexpr float kSendRoom = 90.0f;
 
-// A label that wraps inside the frame it stands in, so long replies stay
-// whole.
-void wrapped_label(std::string_view text, ImFont* font, Rgb color) {
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + frame_available_width());
-  label(text, font, color);
-  ImGui::PopTextWrapPos();
-}
-
 }  // namespace
 
 void draw_transfer_console(std::string& input, ConsoleHistory& history, CaptureList& captures, std::uint16_t vid,
@@ -62,7 +54,7 @@ void draw_console_history(const ConsoleHistory& history) {
 void draw_console_row(const ConsoleEntry& entry) {
   begin_frame({palette::kCardFill, 3.0f, 8.0f, 8.0f, 4.0f, 4.0f});
   draw_console_command(entry.command);
-  wrapped_label(entry.reply, text_font(TextStyle::Small), palette::kGreen);
+  wrapped_label(entry.reply, TextStyle::Small, palette::kGreen);
   end_frame();
 }
 
@@ -70,7 +62,7 @@ void draw_console_command(std::string_view command) {
   ImFont* small = text_font(TextStyle::Small);
   label("\xE2\x96\xB6", small, palette::kYellow);  // ▶
   ImGui::SameLine();
-  wrapped_label(command, small, palette::kText);
+  wrapped_label(command, TextStyle::Small, palette::kText);
 }
 
 }  // namespace varnokt

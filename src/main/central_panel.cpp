@@ -11,6 +11,7 @@
 #include "session/session_tab.h"
 #include "ui/log_panel.h"
 #include "ui/scroll_area.h"
+#include "ui/text_field.h"
 #include "ui/spacing.h"
 #include "ui/widgets.h"
 #include "tools/driver_query.h"
@@ -83,8 +84,8 @@ void draw_zadig_tab(AppState& app) {
 void draw_puppet_tab(AppState& app, std::uint16_t vid, std::uint16_t pid) {
   separator();
   label("Interactive Transfer", TextStyle::Small, palette::kValue, Emphasis::Strong);
-  label("ctrl <bmRT> <bReq> <wVal> <wIdx> [len]  ·  bulk-in <ep> <len>  ·  bulk-out <ep> <hex>", TextStyle::Small,
-        palette::kDim);
+  wrapped_label("ctrl <bmRT> <bReq> <wVal> <wIdx> [len]  ·  bulk-in <ep> <len>  ·  bulk-out <ep> <hex>",
+                TextStyle::Small, palette::kDim);
   draw_transfer_console(app.console_input, app.console_history, *app.captures, vid, pid);
   log_panel_if_any(app);
 }
@@ -97,8 +98,8 @@ void draw_session_tab(AppState& app, GuiContext& gui) {
   if (app.loaded_session) {
     const Session& s = *app.loaded_session;
     separator();
-    label(loaded_session_text(s.device, s.saved_at, s.log_lines.size(), s.transfers.size()), TextStyle::Small,
-          palette::kSecondary);
+    wrapped_label(loaded_session_text(s.device, s.saved_at, s.log_lines.size(), s.transfers.size()),
+                  TextStyle::Small, palette::kSecondary);
   }
   vertical_space(4.0f);
   log_panel(app);
@@ -112,7 +113,7 @@ void draw_capture_tab(AppState& app, GuiContext& gui) {
   const std::vector<CapturedTransfer> records = captures_snapshot(*app.captures);
   const float room = ImGui::GetContentRegionAvail().y;
   const float height = log_snapshot_is_empty(*app.log) ? room : room * 0.6f;
-  fitted_scroll_area("##capture_list", height, true, [&] { draw_capture_list(records); });
+  fitted_scroll_area("##capture_list", height, true, [&] { draw_capture_list(records); }, true);
   log_panel_if_any(app);
 }
 

@@ -17,7 +17,7 @@ void draw_session_tools(const SessionTools& t, const DeviceInfo& device) {
   if (filled_button("Save Session", !is_busy(*t.busy)))
     start_save_session(t.log, t.busy, t.repaint, t.captures, device, t.session_path);
   record_last_item("save_session");
-  ImGui::SameLine();
+  same_row_if_fits(button_width("Load Session"));
   if (filled_button("Load Session", true)) load_session(t.session_path, *t.log, t.loaded_session);
   record_last_item("load_session");
   // Read after both buttons: a save started in this frame shows at once.

@@ -7,6 +7,8 @@
 
 namespace varnokt {
 
-void fitted_scroll_area(const char* id, float max_height, bool sticky, const std::function<void()>& draw);
+// `sideways`: wide content scrolls horizontally rather than being cut.
+void fitted_scroll_area(const char* id, float max_height, bool sticky, const std::function<void()>& draw,
+                        bool sideways = false);
 
 }  // namespace varnokt

@@ -28,9 +28,25 @@ bool text_field(const char* id, std::string& text, float width, ImFont* font, co
   return entered;
 }
 
-}  // namespace varnokt
+void same_row_if_fits(float width) {
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+  if (ImGui::GetItemRectMax().x + spacing + width <= right) ImGui::SameLine();
+}
 
-namespace varnokt {
+float button_width(std::string_view text) {
+  ImFont* font = text_font(TextStyle::Small);
+  if (font) ImGui::PushFont(font);
+  const float w = ImGui::CalcTextSize(text.data(), text.data() + text.size(), true).x;
+  if (font) ImGui::PopFont();
+  return w + ImGui::GetStyle().FramePadding.x * 2.0f;
+}
+
+void wrapped_label(std::string_view text, TextStyle style, Rgb color, Emphasis emphasis) {
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + frame_available_width());
+  label(text, style, color, emphasis);
+  ImGui::PopTextWrapPos();
+}
 
 void field_label(std::string_view text, TextStyle style, Rgb color) {
   ImFont* font = text_font(style);

@@ -1,6 +1,6 @@
 // Renders chosen states of the window on the built-in bench and writes one
 // PNG per state, to look at and to check that nothing draws blank. Run under
-// Xvfb by scripts/test:  varnokt_screenshots <out-dir>
+// Xvfb by scripts/test:  varnokt_screenshots <out-dir> [<width>x<height>]
 // Not the product: the product reads no command line.
 #if defined(VARNOKT_SCREENSHOTS)
 
@@ -19,12 +19,15 @@
 #include <GL/gl.h>
 #endif
 
+#include "console/console_command.h"
 #include "main/app_runner.h"
 #include "main/app_state.h"
 #include "main/frame.h"
 #include "tools/power_status.h"
 #include "tools/driver_query.h"
 #include "main/style.h"
+#include "platform/platform.h"
+#include "session/session_jobs.h"
 
 namespace varnokt {
 namespace {
@@ -99,6 +102,39 @@ std::vector<Scene> scenes() {
                    }
                  }});
   }
+  // The transfer console after a few commands, their captures, and a
+  // session saved and loaded again.
+  const auto console_device = [](AppState& app) {
+    app.selected_device = index_of(app, 0x1209, 0xC0DE);
+    clear_log(*app.log);
+  };
+  s.push_back({"puppet_console", [console_device](AppState& app) {
+                 console_device(app);
+                 app.current_tab = Tab::Puppet;
+                 for (const char* command : {"ctrl C0 01 0 0", "ctrl 40 01 1 0 4", "bulk-in 81 64", "bulk-in 81 64",
+                                             "bulk-in 81 100", "bulk-out 02 a1b2c3d4", "bulk-in 83 8", "CTRL C0 01 0 0"}) {
+                   app.console_input = command;
+                   submit_console_command(app.console_input, app.console_history, *app.captures, 0x1209, 0xC0DE);
+                 }
+                 app.console_input = "bulk-in 81 12";
+               }});
+  s.push_back({"capture_rows", [console_device](AppState& app) {
+                 console_device(app);
+                 app.current_tab = Tab::Capture;
+                 push_log_line(*app.log, "Exported 8 transfers to 'captures.json'");
+               }});
+  s.push_back({"session_saved_loaded", [console_device](AppState& app) {
+                 console_device(app);
+                 app.current_tab = Tab::Session;
+                 app.session_path = (platform::temp_dir() / "screenshot-session.json").string();
+                 for (const char* line : {"=== Device Descriptor ===", "  idVendor           0x1209",
+                                          "  idProduct          0xC0DE", "[HIT] vendor request 0x01 returned 8 bytes"})
+                   push_log_line(*app.log, line);
+                 save_session(make_session(log_snapshot(*app.log), captures_snapshot(*app.captures),
+                                           app.devices[*app.selected_device], platform::wall_now()),
+                              app.session_path, *app.log);
+                 load_session(app.session_path, *app.log, app.loaded_session);
+               }});
   return s;
 }
 
@@ -144,12 +180,17 @@ class ScreenshotApp final : public App {
 }  // namespace varnokt
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: varnokt_screenshots <out-dir>\n");
+  int width = 0, height = 0;
+  if ((argc != 2 && argc != 3) || (argc == 3 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2)) {
+    std::fprintf(stderr, "usage: varnokt_screenshots <out-dir> [<width>x<height>]\n");
     return 2;
   }
   const std::string out = argv[1];
   varnokt::WindowOptions options;
+  if (argc == 3) {  // the smallest window, say
+    options.inner_width = width;
+    options.inner_height = height;
+  }
   auto run = varnokt::run_app("Varnokt", options, [&](varnokt::GuiContext& gui) -> std::unique_ptr<varnokt::App> {
     return std::make_unique<varnokt::ScreenshotApp>(gui, out);
   });
