@@ -1,5 +1,5 @@
 #pragma once
-// The Capture tab's pieces: the tool row (export, clear) and the list of
+// The Capture tab's drawing: the tool row (export, clear) and the list of
 // recorded transfers, one coloured line each.
 
 #include <string>
