@@ -11,10 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/capture_list.h"
+#include "console/console_history.h"
 #include "hotplug/hotplug_log.h"
 #include "jobs/jobs.h"
 #include "tools/power_status.h"
 #include "jobs/shared_log.h"
+#include "session/session.h"
 #include "ui/tab.h"
 #include "tools/driver_query.h"
 #include "tree/descriptor_tree.h"
@@ -33,11 +36,14 @@ struct AppState {
   BusyHandle busy = make_busy_flag();
   std::string firmware_path = "firmware.bin";
   std::string console_input;
+  ConsoleHistory console_history;
   std::vector<std::string> wmi_lines;
   std::shared_ptr<HotplugLog> hotplug_events = std::make_shared<HotplugLog>();
   std::shared_ptr<RunFlag> hotplug_running = std::make_shared<RunFlag>();
+  CaptureHandle captures = make_capture_list();
   std::string capture_path = "captures.json";
   std::string session_path = "session.json";
+  std::optional<Session> loaded_session;
   std::optional<DriverQueryResult> driver_query;
   std::optional<PowerStateResult> power_state;
   std::string status = "Ready";

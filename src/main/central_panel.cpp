@@ -4,9 +4,14 @@
 
 #include <fmt/format.h>
 
+#include "capture/capture_view.h"
+#include "console/console_view.h"
 #include "hotplug/hotplug_view.h"
 #include "main/compare_tab.h"
+#include "session/session_tab.h"
 #include "ui/log_panel.h"
+#include "ui/scroll_area.h"
+#include "ui/text_field.h"
 #include "ui/spacing.h"
 #include "ui/widgets.h"
 #include "tools/driver_query.h"
@@ -87,11 +92,39 @@ void draw_zadig_tab(AppState& app, std::uint16_t vid, std::uint16_t pid, const G
   log_panel_if_any(app);
 }
 
-void draw_puppet_tab(AppState& app) {
+void draw_puppet_tab(AppState& app, std::uint16_t vid, std::uint16_t pid) {
   separator();
   label("Interactive Transfer", TextStyle::Small, palette::kValue, Emphasis::Strong);
-  label("ctrl <bmRT> <bReq> <wVal> <wIdx> [len]  ·  bulk-in <ep> <len>  ·  bulk-out <ep> <hex>", TextStyle::Small,
-        palette::kDim);
+  wrapped_label("ctrl <bmRT> <bReq> <wVal> <wIdx> [len]  ·  bulk-in <ep> <len>  ·  bulk-out <ep> <hex>",
+                TextStyle::Small, palette::kDim);
+  draw_transfer_console(app.console_input, app.console_history, *app.captures, vid, pid);
+  log_panel_if_any(app);
+}
+
+void draw_session_tab(AppState& app, GuiContext& gui) {
+  draw_session_path(app.session_path);
+  vertical_space(4.0f);
+  if (const DeviceInfo* device = selected_device_info(app))
+    draw_session_tools({app.session_path, app.loaded_session, app.log, app.busy, gui.repaint, *app.captures}, *device);
+  if (app.loaded_session) {
+    const Session& s = *app.loaded_session;
+    separator();
+    wrapped_label(loaded_session_text(s.device, s.saved_at, s.log_lines.size(), s.transfers.size()),
+                  TextStyle::Small, palette::kSecondary);
+  }
+  vertical_space(4.0f);
+  log_panel(app);
+}
+
+void draw_capture_tab(AppState& app, GuiContext& gui) {
+  draw_capture_tools(app.capture_path, *app.captures, app.log, app.busy, gui.repaint);
+  separator();
+  // Copied after the tool row, so a Clear shows in the same frame. The
+  // log panel keeps room below a long list.
+  const std::vector<CapturedTransfer> records = captures_snapshot(*app.captures);
+  const float room = ImGui::GetContentRegionAvail().y;
+  const float height = log_snapshot_is_empty(*app.log) ? room : room * 0.6f;
+  fitted_scroll_area("##capture_list", height, true, [&] { draw_capture_list(records); }, true);
   log_panel_if_any(app);
 }
 
@@ -145,19 +178,13 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
       separator();
       log_panel(app);
       break;
-    case Tab::Puppet: draw_puppet_tab(app); break;
+    case Tab::Puppet: draw_puppet_tab(app, vid, pid); break;
     case Tab::Zadig: draw_zadig_tab(app, vid, pid, gui); break;
     case Tab::Power: draw_power_tab(app, vid, pid, gui); break;
     case Tab::Compare: draw_compare_tab(app); break;
-    case Tab::Session:
-      vertical_space(4.0f);
-      log_panel(app);
-      break;
+    case Tab::Session: draw_session_tab(app, gui); break;
     case Tab::Hotplug: draw_hotplug_tab(app); break;
-    case Tab::Capture:
-      separator();
-      log_panel_if_any(app);
-      break;
+    case Tab::Capture: draw_capture_tab(app, gui); break;
     case Tab::WMI: draw_wmi_tab(app); break;
   }
 }

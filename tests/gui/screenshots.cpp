@@ -19,6 +19,7 @@
 #include <GL/gl.h>
 #endif
 
+#include "console/console_command.h"
 #include "main/app_runner.h"
 #include "main/app_state.h"
 #include "main/frame.h"
@@ -27,6 +28,8 @@
 #include "tools/port_query.h"
 #include "tools/power_tools.h"
 #include "main/style.h"
+#include "platform/platform.h"
+#include "session/session_jobs.h"
 
 namespace varnokt {
 namespace {
@@ -123,6 +126,39 @@ std::vector<Scene> scenes() {
                  clear_log(*app.log);
                  app.driver_query = run_driver_query(0x03F0, 0x2B17).result;
                  reset_driver(log_sink(app.log), 0x03F0, 0x2B17);
+               }});
+  // The transfer console after a few commands, their captures, and a
+  // session saved and loaded again.
+  const auto console_device = [](AppState& app) {
+    app.selected_device = index_of(app, 0x1209, 0xC0DE);
+    clear_log(*app.log);
+  };
+  s.push_back({"puppet_console", [console_device](AppState& app) {
+                 console_device(app);
+                 app.current_tab = Tab::Puppet;
+                 for (const char* command : {"ctrl C0 01 0 0", "ctrl 40 01 1 0 4", "bulk-in 81 64", "bulk-in 81 64",
+                                             "bulk-in 81 100", "bulk-out 02 a1b2c3d4", "bulk-in 83 8", "CTRL C0 01 0 0"}) {
+                   app.console_input = command;
+                   submit_console_command(app.console_input, app.console_history, *app.captures, 0x1209, 0xC0DE);
+                 }
+                 app.console_input = "bulk-in 81 12";
+               }});
+  s.push_back({"capture_rows", [console_device](AppState& app) {
+                 console_device(app);
+                 app.current_tab = Tab::Capture;
+                 push_log_line(*app.log, "Exported 8 transfers to 'captures.json'");
+               }});
+  s.push_back({"session_saved_loaded", [console_device](AppState& app) {
+                 console_device(app);
+                 app.current_tab = Tab::Session;
+                 app.session_path = (platform::temp_dir() / "screenshot-session.json").string();
+                 for (const char* line : {"=== Device Descriptor ===", "  idVendor           0x1209",
+                                          "  idProduct          0xC0DE", "[HIT] vendor request 0x01 returned 8 bytes"})
+                   push_log_line(*app.log, line);
+                 save_session(make_session(log_snapshot(*app.log), captures_snapshot(*app.captures),
+                                           app.devices[*app.selected_device], platform::wall_now()),
+                              app.session_path, *app.log);
+                 load_session(app.session_path, *app.log, app.loaded_session);
                }});
   return s;
 }

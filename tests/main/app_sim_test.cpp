@@ -39,13 +39,16 @@ void expect_defaults(const AppState& s) {
   EXPECT_EQ(s.capture_path, "captures.json");
   EXPECT_EQ(s.session_path, "session.json");
   EXPECT_EQ(s.console_input, "");
+  EXPECT_TRUE(s.console_history.entries.empty());
+  EXPECT_FALSE(s.loaded_session.has_value());
   EXPECT_TRUE(s.wmi_lines.empty());
   EXPECT_FALSE(s.driver_query.has_value());
   EXPECT_FALSE(s.power_state.has_value());
   EXPECT_FALSE(s.wmi_loaded);
   EXPECT_FALSE(s.hotplug_started);  // the first frame starts the monitor
   EXPECT_EQ(s.current_tab, Tab::Tree);
-  ASSERT_TRUE(s.log && s.busy && s.hotplug_events && s.hotplug_running);
+  ASSERT_TRUE(s.log && s.busy && s.hotplug_events && s.hotplug_running && s.captures);
+  EXPECT_TRUE(captures_snapshot(*s.captures).empty());
   EXPECT_TRUE(log_snapshot(*s.log).empty());
   EXPECT_FALSE(is_busy(*s.busy));
   EXPECT_TRUE(events_snapshot(*s.hotplug_events).empty());

@@ -2,6 +2,9 @@
 // widgets are, and no tab of any device trips an ImGui assertion.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <fmt/format.h>
 
 #include "main/details_panel.h"
@@ -109,6 +112,46 @@ TEST_F(FrameTest, SomeTabsShowTheLogPanelOnlyWhileItHasLines) {
     EXPECT_TRUE(shown(t, true)) << tab_label(t);
   }
   for (Tab t : never) EXPECT_FALSE(shown(t, true)) << tab_label(t);
+}
+
+TEST_F(FrameTest, PuppetConsoleRunsOnTheSelectedDeviceAndCaptureShowsIt) {
+  for (std::size_t i = 0; i < app.devices.size(); ++i)
+    if (app.devices[i].vid == 0x1209 && app.devices[i].pid == 0xC0DE) app.selected_device = i;
+  ASSERT_TRUE(app.selected_device);
+  app.current_tab = Tab::Puppet;
+  app.console_input = "ctrl C0 02 0 0";
+  click("console_send");
+  ASSERT_EQ(app.console_history.entries.size(), 1u);
+  EXPECT_EQ(app.console_history.entries[0].reply, "[2 bytes] 1234");
+  ASSERT_EQ(captures_snapshot(*app.captures).size(), 1u);
+  app.current_tab = Tab::Capture;
+  click("clear_captures");
+  EXPECT_TRUE(captures_snapshot(*app.captures).empty());
+}
+
+TEST_F(FrameTest, SessionLoadReplacesTheLogAndKeepsTheSession) {
+  std::filesystem::create_directories(machine->temp_folder());
+  app.session_path = (machine->temp_folder() / "frame-session.json").string();
+  std::filesystem::remove(app.session_path);  // the bench's temp folder outlives a run
+  app.selected_device = 0;
+  app.current_tab = Tab::Session;
+  push_log_line(*app.log, "before");
+  click("load_session");
+  EXPECT_EQ(log_snapshot(*app.log).back().rfind("Load error: ", 0), 0u);
+  EXPECT_FALSE(app.loaded_session);
+  {
+    std::ofstream out(app.session_path, std::ios::binary);
+    out << R"({"saved_at":"epoch+1d 00:00:00 UTC","device":{"bus":1,"address":2,"port":2,"vid":4660,"pid":22136,)"
+           R"("usb_ver":"2.0","class":"VendorSpecific","class_code":255,"sub_code":0,"proto_code":0,)"
+           R"("manufacturer":null,"product":null,"serial":null,"speed":"Full","num_configs":1},)"
+           R"("log_lines":["one","two"],"bandwidth":[],"transfers":[]})";
+  }
+  click("load_session");
+  EXPECT_EQ(log_snapshot(*app.log), (std::vector<std::string>{"one", "two"}));
+  ASSERT_TRUE(app.loaded_session);
+  EXPECT_EQ(app.loaded_session->device.vid, 0x1234);
+  frame();  // the loaded line draws
+  std::filesystem::remove(app.session_path);
 }
 
 TEST_F(FrameTest, WmiRunsOnFirstViewAndOnRefreshOnly) {

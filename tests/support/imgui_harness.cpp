@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ui/fonts.h"
 #include "ui/imgui_config.h"
 
@@ -45,6 +47,7 @@ ImGuiHarness::ImGuiHarness(ImVec2 display_size) {
   io.DisplaySize = display_size;
   io.DeltaTime = 1.0f / 60.0f;
   io.MousePos = ImVec2(-1.0f, -1.0f);
+  for (int k = 0; k < ImGuiKey_COUNT; ++k) io.KeyMap[k] = k;
 }
 
 ImGuiHarness::~ImGuiHarness() {
@@ -63,6 +66,17 @@ void ImGuiHarness::frame(const std::function<void()>& draw) {
 void ImGuiHarness::move_mouse(ImVec2 pos) { ImGui::GetIO().MousePos = pos; }
 
 void ImGuiHarness::set_mouse_down(bool down) { ImGui::GetIO().MouseDown[0] = down; }
+
+void ImGuiHarness::type(std::string_view utf8) { ImGui::GetIO().AddInputCharactersUTF8(std::string(utf8).c_str()); }
+
+void ImGuiHarness::set_key_down(ImGuiKey key, bool down) { ImGui::GetIO().KeysDown[key] = down; }
+
+void ImGuiHarness::press_key(ImGuiKey key, const std::function<void()>& draw) {
+  set_key_down(key, true);
+  frame(draw);
+  set_key_down(key, false);
+  frame(draw);
+}
 
 void ImGuiHarness::click(ImVec2 pos, const std::function<void()>& draw) {
   move_mouse(pos);

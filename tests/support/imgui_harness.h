@@ -4,9 +4,12 @@
 // failure. Input is fed through io.MousePos and io.MouseDown[0] frame by
 // frame (ImGui 1.86 has no input-event queue): a click needs a frame over the
 // widget, a frame pressed and a frame released, and the widget reports it in
-// the release frame.
+// the release frame. Keys are mapped one to one (io.KeyMap[k] = k), so a
+// test presses ImGuiKey_Enter itself; typed characters go to the field that
+// has the keyboard focus.
 
 #include <functional>
+#include <string_view>
 
 #include <imgui.h>
 
@@ -25,10 +28,14 @@ class ImGuiHarness {
   // Input for the frames that follow.
   void move_mouse(ImVec2 pos);
   void set_mouse_down(bool down);
+  void type(std::string_view utf8);
+  void set_key_down(ImGuiKey key, bool down);
 
   // Three frames: the pointer moves to pos, presses, releases. `draw` runs in
   // each; the click lands in the last one.
   void click(ImVec2 pos, const std::function<void()>& draw);
+  // Two frames: the key goes down (it is pressed in the first), then up.
+  void press_key(ImGuiKey key, const std::function<void()>& draw);
 
   ImDrawData* draw_data() const { return ImGui::GetDrawData(); }
 

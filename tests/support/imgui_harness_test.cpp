@@ -3,6 +3,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
 namespace varnokt::test {
 namespace {
 
@@ -54,6 +56,31 @@ TEST(ImGuiHarness, ClickHelperReportsOnceAndMissesOutside) {
     clicks += clicked ? 1 : 0;
   });
   EXPECT_EQ(clicks, 0);
+}
+
+TEST(ImGuiHarness, TypedTextGoesToTheFocusedFieldAndEnterEndsIt) {
+  ImGuiHarness gui;
+  char buffer[32] = "";
+  bool entered = false;
+  ImVec2 center;
+  const auto draw = [&] {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(300, 200));
+    ImGui::Begin("typing", nullptr, ImGuiWindowFlags_NoDecoration);
+    entered = ImGui::InputText("##field", buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue) || entered;
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    center = ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2);
+    ImGui::End();
+  };
+  gui.frame(draw);
+  gui.click(center, draw);
+  gui.type("ctrl \xC3\xA9");
+  gui.frame(draw);
+  EXPECT_STREQ(buffer, "ctrl \xC3\xA9");
+  EXPECT_FALSE(entered);
+  gui.press_key(ImGuiKey_Enter, draw);
+  EXPECT_TRUE(entered);
+  EXPECT_EQ(ImGui::GetActiveID(), 0u);  // the field gave up the focus
 }
 
 void assert_inside_imgui() {

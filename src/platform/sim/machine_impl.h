@@ -33,6 +33,7 @@ struct Machine::Impl {
   struct WinUsbOpen {
     std::shared_ptr<Device> device;
     std::string path;
+    std::map<std::uint8_t, std::uint32_t> timeouts;  // pipe -> PIPE_TRANSFER_TIMEOUT in ms
   };
   std::map<platform::WinUsbInterface, WinUsbOpen> winusb;
   platform::Handle next_handle = 0x100;
@@ -42,6 +43,7 @@ struct Machine::Impl {
   bool powershell_present = true;
   bool latin1_output = false;
   bool file_writes_fail = false;
+  std::optional<std::chrono::system_clock::time_point> wall_clock;
   std::map<Script, Bytes> script_outputs;
   std::map<std::string, Bytes> command_answers;
   std::vector<std::string> unrecognised;
@@ -65,7 +67,8 @@ struct Machine::Impl {
   void log(Call c);
   // The first matching fault, consumed once; null when none applies.
   const Fault* take_fault(FaultOn on, std::uint32_t code, const std::string& target,
-                          std::optional<std::uint32_t> port, std::optional<std::uint16_t> value);
+                          std::optional<std::uint32_t> port, std::optional<std::uint16_t> value,
+                          std::optional<ControlKey> request = std::nullopt);
   // Every hub reachable from a working controller, root hubs first.
   std::vector<std::shared_ptr<Hub>> all_hubs() const;
   // Every attached device with its hub and port, in walk order.

@@ -89,7 +89,11 @@ struct WinUsbModel {
   std::set<ControlKey> control_accepts;         // OUT requests that succeed
   // Consulted first; nullopt lets the tables answer, a value in `stall` stalls.
   std::function<std::optional<Bytes>(Device&, const ControlKey&, const Bytes& out_data, bool& stall)> on_control;
-  std::map<std::uint8_t, std::deque<Bytes>> in_queues;  // replies per IN endpoint, oldest first
+  std::set<ControlKey> control_silent;           // IN or OUT requests never answered: time out (121)
+  // Replies per IN endpoint, oldest first. A read shorter than the packet
+  // takes its start and leaves the rest for the next read.
+  std::map<std::uint8_t, std::deque<Bytes>> in_queues;
+  std::map<std::uint8_t, Bytes> in_steady;  // answered to every read while the endpoint's queue is empty
   std::map<std::uint8_t, std::vector<Bytes>> written;   // what each OUT endpoint received
   std::vector<std::pair<ControlKey, Bytes>> control_out;  // OUT requests with their data
   std::set<std::uint8_t> stalled;                       // pipes that stall (error 31)
@@ -97,6 +101,8 @@ struct WinUsbModel {
   std::function<void(Device&, std::uint8_t pipe, const Bytes& data)> on_write;
   // A driver that reports more bytes than the buffer holds.
   std::optional<std::uint32_t> lie_transferred;
+  // A driver that reports this count for every write to the OUT pipe.
+  std::map<std::uint8_t, std::uint32_t> lie_written;
 };
 
 // One simulated device: what the hub driver reports for its port, what it
@@ -213,28 +219,44 @@ struct Call {
   std::uint16_t value = 0;  // wValue of a descriptor request
   std::string detail;       // e.g. the command line of a process
   std::string folder;       // the working folder a process was started in (empty: ours)
+  // WinUSB transfers: wLength of a control transfer or the buffer size of a
+  // pipe transfer, and the PIPE_TRANSFER_TIMEOUT in force on the pipe
+  // (0: none set, which waits for ever).
+  std::uint32_t length = 0;
+  std::uint32_t timeout_ms = 0;
 };
 
 enum class FaultAction {
-  Fail,          // the call fails with `error`
+  Fail,          // the call fails with `error` (for a transfer: 31 stalls, 121 times out)
   Short,         // the reply's returned count is cut to `bytes`
   ActualLength,  // the ActualLength field of a name reply says `actual_length`
+  Empty,         // a WinUSB transfer succeeds with no data, whatever the device holds
 };
 
-enum class FaultOn { DeviceIoControl, CreateFile, WriteFile };
+// ReadFile, WriteFile and MoveFile are the user's files (read_file,
+// write_new_file, move_file_replacing); `target_contains` matches their path
+// (for MoveFile the destination). A failed WriteFile leaves the new file
+// behind half written, as a full disk would.
+// WinUSB faults come before the device: a failed or empty transfer leaves
+// its IN queue and its hooks untouched. A short IN read drops the rest of
+// the packet it cut, as a device that ends its transfer early.
+enum class FaultOn { DeviceIoControl, CreateFile, WriteFile, ReadFile, MoveFile, ControlTransfer, ReadPipe, WritePipe };
 
-// Applies to every matching call; `times` < 0 means always.
+// Applies to every matching call; `times` < 0 means always. The first `skip`
+// matching calls pass untouched, so skip = N - 1 hits the Nth.
 struct Fault {
   FaultOn on = FaultOn::DeviceIoControl;
   std::uint32_t code = 0;                       // control code; 0 matches any
-  std::optional<std::string> target_contains;   // substring of the handle's path
-  std::optional<std::uint32_t> port;            // ConnectionIndex
+  std::optional<std::string> target_contains;   // substring of the handle's (or interface's) path
+  std::optional<std::uint32_t> port;            // ConnectionIndex; the pipe of a pipe transfer
   std::optional<std::uint16_t> value;           // descriptor request wValue
+  std::optional<ControlKey> request;            // the control request; absent matches any
   FaultAction action = FaultAction::Fail;
   std::uint32_t error = platform::kErrorGenFailure;
   std::uint32_t bytes = 0;
   std::uint32_t actual_length = 0;
   int times = -1;
+  int skip = 0;
 };
 
 // The program's fixed scripts that the stand-in recognises.
@@ -278,6 +300,8 @@ class Machine {
   void inject(Fault f);
   void clear_faults();
   void set_file_writes_fail(bool fail);
+  // The wall clock reads this from now on; nothing: the real clock.
+  void set_wall_clock(std::optional<std::chrono::system_clock::time_point> t);
   // Non-ASCII characters of the stand-in's output come as single Latin-1
   // bytes, the way a console code page writes them (invalid UTF-8).
   void set_console_code_page_output(bool on);
@@ -345,6 +369,10 @@ std::shared_ptr<Machine> current();
 std::shared_ptr<Machine> make_bench();
 // The bench's drivers, printer port, absent device, Zadig and pauses.
 void add_bench_tools(Machine& m);
+// The bench's device for the transfer console (bench_console.cpp), attached
+// at the port with the faults of its missing pipes; tests attach it to
+// machines of their own.
+Device& attach_console_bench(Machine& m, Hub& hub, std::uint32_t port);
 
 // The program's fixed scripts as the stand-in knows them (its own copies).
 const std::string& script_text(Script s);

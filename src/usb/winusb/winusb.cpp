@@ -117,7 +117,8 @@ Result<std::uint32_t> write_pipe(const WinUsbHandle& handle, std::uint8_t endpoi
   std::uint32_t transferred = 0;
   if (!platform::winusb_write_pipe(handle.interface_handle(), endpoint, data, transferred))
     return fail("WritePipe EP 0x{:02X} failed: {}", endpoint, win32_error_text(platform::last_error()));
-  return transferred;
+  // A driver's count above what was handed over is no count of ours.
+  return std::min<std::uint32_t>(transferred, static_cast<std::uint32_t>(data.size()));
 }
 
 Error device_not_found_error(std::uint16_t vid, std::uint16_t pid) {

@@ -47,6 +47,7 @@ Result<Bytes> control_transfer(const WinUsbHandle& handle, std::uint8_t bmReques
                                std::uint32_t timeout_s);
 Result<Bytes> read_pipe(const WinUsbHandle& handle, std::uint8_t endpoint, std::size_t length,
                         std::chrono::nanoseconds timeout);
+// The count written, never more than the data handed over.
 Result<std::uint32_t> write_pipe(const WinUsbHandle& handle, std::uint8_t endpoint, std::span<const std::uint8_t> data,
                                  std::uint32_t timeout_s);
 
