@@ -292,7 +292,7 @@ StandInAnswer run_stand_in(Machine::Impl& m, const std::u16string& program, cons
                            std::uint32_t flags, const std::u16string& folder) {
   const std::string prog = utf16_to_utf8(program);
   const std::string line = utf16_to_utf8(command_line);
-  m.log({"CreateProcess", prog, flags, 0, 0, line, utf16_to_utf8(folder)});
+  m.log({"CreateProcess", prog, flags, 0, 0, line, 0, 0, utf16_to_utf8(folder)});
 
   std::vector<std::string> args;
   for (const auto& a : split_command_line(command_line)) args.push_back(utf16_to_utf8(a));

@@ -218,12 +218,12 @@ struct Call {
   std::uint32_t port = 0;   // ConnectionIndex of a hub request
   std::uint16_t value = 0;  // wValue of a descriptor request
   std::string detail;       // e.g. the command line of a process
-  std::string folder;       // the working folder a process was started in (empty: ours)
   // WinUSB transfers: wLength of a control transfer or the buffer size of a
   // pipe transfer, and the PIPE_TRANSFER_TIMEOUT in force on the pipe
   // (0: none set, which waits for ever).
   std::uint32_t length = 0;
   std::uint32_t timeout_ms = 0;
+  std::string folder;       // the working folder a process was started in (empty: ours)
 };
 
 enum class FaultAction {
