@@ -9,11 +9,14 @@
 #include "hotplug/hotplug_view.h"
 #include "main/compare_tab.h"
 #include "session/session_tab.h"
+#include "probe/probe_view.h"
 #include "ui/log_panel.h"
 #include "ui/scroll_area.h"
 #include "ui/text_field.h"
 #include "ui/spacing.h"
 #include "ui/widgets.h"
+#include "tools/auto_discover_view.h"
+#include "tools/bandwidth_view.h"
 #include "tools/driver_query.h"
 #include "tools/port_view.h"
 #include "tools/power_view.h"
@@ -47,7 +50,7 @@ void scroll_area(const char* id, bool sticky, float height, Draw draw) {
   ImGui::EndChild();
 }
 
-JobHandles job_handles(const AppState& app, const GuiContext& gui) { return {app.log, app.busy, gui.repaint}; }
+JobContext job_handles(const AppState& app, const GuiContext& gui) { return {app.log, app.busy, gui.repaint}; }
 
 void draw_power_tab(AppState& app, std::uint16_t vid, std::uint16_t pid, const GuiContext& gui) {
   if (filled_button("Query Power State", true)) {
@@ -155,6 +158,7 @@ std::string loaded_session_text(const DeviceInfo& device, std::string_view saved
 }
 
 void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, GuiContext& gui) {
+  const JobContext jobs = job_handles(app, gui);
   switch (app.current_tab) {
     case Tab::Tree: {
       refresh_tree(app.trees, app.devices, app.selected_device, is_busy(*app.busy));
@@ -169,7 +173,12 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
       log_panel(app);
       break;
     case Tab::Probe:
+      draw_deep_probe(jobs, vid, pid);
+      vertical_space(4.0f);
+      log_panel(app);
+      break;
     case Tab::Bandwidth:
+      draw_bandwidth_tool(jobs, vid, pid);
       vertical_space(4.0f);
       log_panel(app);
       break;
@@ -178,7 +187,10 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
       separator();
       log_panel(app);
       break;
-    case Tab::Puppet: draw_puppet_tab(app, vid, pid); break;
+    case Tab::Puppet:
+      start_auto_discover(jobs, vid, pid);
+      draw_puppet_tab(app, vid, pid);
+      break;
     case Tab::Zadig: draw_zadig_tab(app, vid, pid, gui); break;
     case Tab::Power: draw_power_tab(app, vid, pid, gui); break;
     case Tab::Compare: draw_compare_tab(app); break;

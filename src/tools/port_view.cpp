@@ -5,7 +5,7 @@
 
 namespace varnokt {
 
-void draw_port_tool(const JobHandles& h, std::uint16_t vid, std::uint16_t pid) {
+void draw_port_tool(const JobContext& h, std::uint16_t vid, std::uint16_t pid) {
   if (filled_button("▶  Create / Query Port", !is_busy(*h.busy))) {
     clear_log(*h.log);
     spawn_tool_job(h, [vid, pid](const LogSink& sink) { run_port_query(sink, vid, pid); });

@@ -8,6 +8,6 @@
 namespace varnokt {
 
 // Enabled while no job runs; a click clears the log and starts the query.
-void draw_port_tool(const JobHandles& h, std::uint16_t vid, std::uint16_t pid);
+void draw_port_tool(const JobContext& h, std::uint16_t vid, std::uint16_t pid);
 
 }  // namespace varnokt

@@ -15,7 +15,7 @@ void draw_power_status_grid(const PowerStateResult& r) {
   ImGui::PopStyleVar();
 }
 
-void draw_power_tools(const JobHandles& h, std::uint16_t vid, std::uint16_t pid) {
+void draw_power_tools(const JobContext& h, std::uint16_t vid, std::uint16_t pid) {
   const bool idle = !is_busy(*h.busy);
   const auto selective_suspend = [&](bool enable) {
     spawn_tool_job(h, [vid, pid, enable](const LogSink& sink) { set_selective_suspend(sink, vid, pid, enable); });

@@ -13,6 +13,6 @@ void draw_power_status_grid(const PowerStateResult& r);
 
 // "Enable Selective Suspend", "Disable Selective Suspend", "Power Cycle" and
 // one spinner after them. The jobs append to the log; none clears it.
-void draw_power_tools(const JobHandles& h, std::uint16_t vid, std::uint16_t pid);
+void draw_power_tools(const JobContext& h, std::uint16_t vid, std::uint16_t pid);
 
 }  // namespace varnokt

@@ -4,7 +4,7 @@
 
 namespace varnokt {
 
-void spawn_tool_job(const JobHandles& h, std::function<void(const LogSink& sink)> work) {
+void spawn_tool_job(const JobContext& h, std::function<void(const LogSink& sink)> work) {
   spawn_job(h.log, h.busy, h.repaint, [work = std::move(work)](const LogHandle& log) { work(log_sink(log)); });
 }
 
@@ -19,7 +19,7 @@ void same_line_if_room(float width) {
 
 }  // namespace
 
-void job_spinner(const JobHandles& h) {
+void job_spinner(const JobContext& h) {
   if (!is_busy(*h.busy)) return;
   constexpr float kSize = 18.0f;
   const float row_height = ImGui::GetItemRectSize().y;  // the button just drawn

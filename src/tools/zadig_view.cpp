@@ -15,7 +15,7 @@ void query_driver(std::optional<DriverQueryResult>& result, const LogHandle& log
   record_last_item("query_driver");
 }
 
-void draw_zadig_tools(const DriverQueryResult& r, const JobHandles& h, std::uint16_t vid, std::uint16_t pid) {
+void draw_zadig_tools(const DriverQueryResult& r, const JobContext& h, std::uint16_t vid, std::uint16_t pid) {
   if (r.zadig_found && r.zadig_path) {
     if (filled_button("Launch Zadig", true)) launch_zadig(log_sink(h.log), *r.zadig_path);
     record_last_item("launch_zadig");

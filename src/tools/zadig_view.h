@@ -18,6 +18,6 @@ void query_driver(std::optional<DriverQueryResult>& result, const LogHandle& log
 // "Launch Zadig" when it was found, else "Download Zadig" (both always
 // enabled), a separator, and "Reset Driver" (while no job runs; the log is
 // kept and no spinner drawn).
-void draw_zadig_tools(const DriverQueryResult& r, const JobHandles& h, std::uint16_t vid, std::uint16_t pid);
+void draw_zadig_tools(const DriverQueryResult& r, const JobContext& h, std::uint16_t vid, std::uint16_t pid);
 
 }  // namespace varnokt

@@ -30,6 +30,9 @@
 #include "main/style.h"
 #include "platform/platform.h"
 #include "session/session_jobs.h"
+#include "probe/generic.h"
+#include "tools/auto_discover.h"
+#include "tools/bandwidth.h"
 
 namespace varnokt {
 namespace {
@@ -160,6 +163,31 @@ std::vector<Scene> scenes() {
                               app.session_path, *app.log);
                  load_session(app.session_path, *app.log, app.loaded_session);
                }});
+  // After a run of a tab's job on a bench device (its work called here).
+  const struct JobScene {
+    const char* name;
+    Tab tab;
+    std::uint16_t vid, pid;
+    void (*run)(AppState&, std::uint16_t, std::uint16_t);
+  } job_scenes[] = {
+      {"probe_hid_keyboard", Tab::Probe, 0x046D, 0xC31C,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { run_deep_probe(app.log, v, p); }},
+      {"probe_vendor_sweep", Tab::Probe, 0x1234, 0x5678,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { run_deep_probe(app.log, v, p); }},
+      {"puppet_auto_discover", Tab::Puppet, 0x1234, 0x5678,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { auto_discover(v, p, log_sink(app.log)); }},
+      {"bandwidth_unknown_speed", Tab::Bandwidth, 0x0403, 0x6001,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { calculate_bandwidth(v, p, log_sink(app.log)); }},
+      {"bandwidth_camera", Tab::Bandwidth, 0x04A9, 0x3218,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { calculate_bandwidth(v, p, log_sink(app.log)); }},
+  };
+  for (const JobScene& j : job_scenes)
+    s.push_back({j.name, [j](AppState& app) {
+                   app.selected_device = index_of(app, j.vid, j.pid);
+                   app.current_tab = j.tab;
+                   clear_log(*app.log);
+                   j.run(app, j.vid, j.pid);
+                 }});
   return s;
 }
 
