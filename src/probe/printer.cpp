@@ -5,6 +5,9 @@
 #include <fmt/format.h>
 
 #include "support/text.h"
+#include "system/command_line.h"
+#include "usb/classes/printer_protocol.h"
+#include "usb/winusb/winusb.h"
 
 namespace varnokt {
 
@@ -66,6 +69,60 @@ std::vector<std::string> printer_list_lines(std::span<const std::uint8_t> output
     start = end + 1;
   }
   return lines;
+}
+
+namespace {
+
+constexpr std::uint8_t kPrinterClass = 0x07;
+constexpr std::uint32_t kTimeoutSeconds = 5;
+
+// The system's own printer driver usually holds the device: list the
+// system's USB printers instead. A PowerShell that will not start adds
+// nothing.
+void list_system_printers(const LogSink& log) {
+  log("  Falling back to Windows printer list…");
+  auto run = run_system_program(SystemProgram::PowerShell, {u"-NoProfile", u"-NonInteractive", u"-Command",
+                                                            utf8_to_utf16(PRINTER_LIST_COMMAND)});
+  if (!run) return;
+  for (const auto& line : printer_list_lines(run->out)) log(fmt::format("  {}", line));
+}
+
+void probe_interface(const WinUsbHandle& handle, const InterfaceInfo& iface, const LogSink& log) {
+  log(fmt::format("  Interface {}.{}  Protocol: {}", iface.number, iface.alternate,
+                  printer_protocol_name(iface.protocol)));
+  // GET_DEVICE_ID names the alternate setting in wIndex's low byte;
+  // GET_PORT_STATUS takes the bare interface number.
+  const auto id_index = static_cast<std::uint16_t>(iface.number << 8 | iface.alternate);
+  auto id = control_transfer(handle, 0xA1, 0x00, 0, id_index, 1024, kTimeoutSeconds);
+  if (!id) {
+    log(fmt::format("  GET_DEVICE_ID failed: {}", id.error().message));
+  } else if (id->size() < 2) {
+    log(fmt::format("  GET_DEVICE_ID returned {} bytes (too short)", id->size()));
+  } else {
+    const std::string text = ieee1284_id_text(*id);
+    log("\n  IEEE 1284 Device ID:");
+    log(fmt::format("  {}", text));
+    log("\n  Parsed IEEE 1284 fields:");
+    for (const auto& [label, value] : ieee1284_fields(text)) log(ieee1284_field_line(label, value));
+  }
+  auto status = control_transfer(handle, 0xA1, 0x01, 0, iface.number, 1, kTimeoutSeconds);
+  if (status && !status->empty()) log(port_status_line(status->front()));
+}
+
+}  // namespace
+
+void probe_printer(const UsbDevice& device, const LogSink& log) {
+  log("  Printer probe (IEEE 1284 GET_DEVICE_ID)");
+  auto handle = open_device_interface(device);
+  if (!handle) {
+    log(fmt::format("  Cannot open: {}", handle.error().message));
+    list_system_printers(log);
+    return;
+  }
+  for (const auto& config : device.configs)
+    for (const auto& iface : config.interfaces)
+      if (iface.class_code == kPrinterClass) probe_interface(*handle, iface, log);
+  close_device_interface(*handle);
 }
 
 }  // namespace varnokt

@@ -42,6 +42,7 @@ struct Machine::Impl {
   bool file_writes_fail = false;
   std::map<Script, Bytes> script_outputs;
   std::map<std::string, Bytes> command_answers;
+  std::vector<Printer> printers;
   std::vector<std::string> unrecognised;
   std::filesystem::path temp;
   bool owns_temp = true;  // removed with the machine
@@ -73,6 +74,9 @@ std::optional<Bytes> standard_descriptor(const Device& d, std::uint16_t value);
 // The system programs' stand-in (shell.cpp).
 platform::RunResult run_stand_in(Machine::Impl& m, const std::u16string& program, const std::u16string& command_line,
                                  std::uint32_t flags);
+// The printer probe's list of USB printers, when `command` is its command
+// (shell_printers.cpp).
+std::optional<std::string> answer_printer_list(const Machine::Impl& m, const std::string& command);
 // CommandLineToArgvW's splitting rules.
 std::vector<std::u16string> split_command_line(std::u16string_view line);
 

@@ -221,6 +221,13 @@ struct Fault {
   int times = -1;
 };
 
+// A printer as the system's printer list (Get-Printer) shows it.
+struct Printer {
+  std::string name;
+  std::string driver;
+  std::string port;  // "USB001", "PORTPROMPT:", ...
+};
+
 // The program's fixed scripts that the stand-in recognises.
 enum class Script { Enumeration, PowerStatus, Wmi };
 
@@ -242,6 +249,8 @@ class Machine {
 
   // The system programs. PowerShell missing: its start fails with error 2.
   void set_powershell_present(bool present);
+  // The system's printers, in the order Get-Printer lists them.
+  void add_printer(Printer p);
   // Replaces the stand-in's answer to one script with these exact bytes.
   void set_script_output(Script s, Bytes out);
   void clear_script_output(Script s);
