@@ -58,13 +58,19 @@ void Machine::Impl::log(Call c) {
 }
 
 const Fault* Machine::Impl::take_fault(FaultOn on, std::uint32_t code, const std::string& target,
-                                       std::optional<std::uint32_t> port, std::optional<std::uint16_t> value) {
+                                       std::optional<std::uint32_t> port, std::optional<std::uint16_t> value,
+                                       std::optional<ControlKey> request) {
   for (auto& f : faults) {
     if (f.on != on || f.times == 0) continue;
     if (f.code != 0 && f.code != code) continue;
     if (f.target_contains && ascii_lower(target).find(ascii_lower(*f.target_contains)) == std::string::npos) continue;
     if (f.port && (!port || *f.port != *port)) continue;
     if (f.value && (!value || *f.value != *value)) continue;
+    if (f.request && (!request || *f.request != *request)) continue;
+    if (f.skip > 0) {
+      --f.skip;
+      continue;
+    }
     if (f.times > 0) --f.times;
     last_fault_copy = f;
     return &last_fault_copy;

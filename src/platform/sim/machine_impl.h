@@ -31,6 +31,7 @@ struct Machine::Impl {
   struct WinUsbOpen {
     std::shared_ptr<Device> device;
     std::string path;
+    std::map<std::uint8_t, std::uint32_t> timeouts;  // pipe -> PIPE_TRANSFER_TIMEOUT in ms
   };
   std::map<platform::WinUsbInterface, WinUsbOpen> winusb;
   platform::Handle next_handle = 0x100;
@@ -51,7 +52,8 @@ struct Machine::Impl {
   void log(Call c);
   // The first matching fault, consumed once; null when none applies.
   const Fault* take_fault(FaultOn on, std::uint32_t code, const std::string& target,
-                          std::optional<std::uint32_t> port, std::optional<std::uint16_t> value);
+                          std::optional<std::uint32_t> port, std::optional<std::uint16_t> value,
+                          std::optional<ControlKey> request = std::nullopt);
   // Every hub reachable from a working controller, root hubs first.
   std::vector<std::shared_ptr<Hub>> all_hubs() const;
   // Every attached device with its hub and port, in walk order.

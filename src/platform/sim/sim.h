@@ -88,7 +88,11 @@ struct WinUsbModel {
   std::set<ControlKey> control_accepts;         // OUT requests that succeed
   // Consulted first; nullopt lets the tables answer, a value in `stall` stalls.
   std::function<std::optional<Bytes>(Device&, const ControlKey&, const Bytes& out_data, bool& stall)> on_control;
-  std::map<std::uint8_t, std::deque<Bytes>> in_queues;  // replies per IN endpoint, oldest first
+  std::set<ControlKey> control_silent;           // IN or OUT requests never answered: time out (121)
+  // Replies per IN endpoint, oldest first. A read shorter than the packet
+  // takes its start and leaves the rest for the next read.
+  std::map<std::uint8_t, std::deque<Bytes>> in_queues;
+  std::map<std::uint8_t, Bytes> in_steady;  // answered to every read while the endpoint's queue is empty
   std::map<std::uint8_t, std::vector<Bytes>> written;   // what each OUT endpoint received
   std::vector<std::pair<ControlKey, Bytes>> control_out;  // OUT requests with their data
   std::set<std::uint8_t> stalled;                       // pipes that stall (error 31)
@@ -197,28 +201,40 @@ struct Call {
   std::uint32_t port = 0;   // ConnectionIndex of a hub request
   std::uint16_t value = 0;  // wValue of a descriptor request
   std::string detail;       // e.g. the command line of a process
+  // WinUSB transfers: wLength of a control transfer or the buffer size of a
+  // pipe transfer, and the PIPE_TRANSFER_TIMEOUT in force on the pipe
+  // (0: none set, which waits for ever).
+  std::uint32_t length = 0;
+  std::uint32_t timeout_ms = 0;
 };
 
 enum class FaultAction {
-  Fail,          // the call fails with `error`
+  Fail,          // the call fails with `error` (for a transfer: 31 stalls, 121 times out)
   Short,         // the reply's returned count is cut to `bytes`
   ActualLength,  // the ActualLength field of a name reply says `actual_length`
+  Empty,         // a WinUSB transfer succeeds with no data, whatever the device holds
 };
 
-enum class FaultOn { DeviceIoControl, CreateFile, WriteFile };
+// WinUSB faults come before the device: a failed or empty transfer leaves
+// its IN queue and its hooks untouched. A short IN read drops the rest of
+// the packet it cut, as a device that ends its transfer early.
+enum class FaultOn { DeviceIoControl, CreateFile, WriteFile, ControlTransfer, ReadPipe, WritePipe };
 
-// Applies to every matching call; `times` < 0 means always.
+// Applies to every matching call; `times` < 0 means always. The first `skip`
+// matching calls pass untouched, so skip = N - 1 hits the Nth.
 struct Fault {
   FaultOn on = FaultOn::DeviceIoControl;
   std::uint32_t code = 0;                       // control code; 0 matches any
-  std::optional<std::string> target_contains;   // substring of the handle's path
-  std::optional<std::uint32_t> port;            // ConnectionIndex
+  std::optional<std::string> target_contains;   // substring of the handle's (or interface's) path
+  std::optional<std::uint32_t> port;            // ConnectionIndex; the pipe of a pipe transfer
   std::optional<std::uint16_t> value;           // descriptor request wValue
+  std::optional<ControlKey> request;            // the control request; absent matches any
   FaultAction action = FaultAction::Fail;
   std::uint32_t error = platform::kErrorGenFailure;
   std::uint32_t bytes = 0;
   std::uint32_t actual_length = 0;
   int times = -1;
+  int skip = 0;
 };
 
 // A printer as the system's printer list (Get-Printer) shows it.

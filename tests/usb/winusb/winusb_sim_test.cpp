@@ -142,6 +142,7 @@ TEST_F(WinUsb, PipeTransfersAndTheirFailures) {
   dev->winusb.in_queues[0x81] = {{0xAA, 0xBB, 0xCC}};
   auto h = open();
   EXPECT_EQ(*read_pipe(h, 0x81, 2, 1s), (Bytes{0xAA, 0xBB}));
+  EXPECT_EQ(*read_pipe(h, 0x81, 64, 1s), (Bytes{0xCC}));  // the rest of the packet
   EXPECT_EQ(read_pipe(h, 0x81, 64, 200ms).error().message, "ReadPipe EP 0x81 failed: WIN32_ERROR(121)");
   dev->winusb.stalled.insert(0x02);
   EXPECT_EQ(write_pipe(h, 0x02, sim::Bytes{1, 2}, 3).error().message, "WritePipe EP 0x02 failed: WIN32_ERROR(31)");
