@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -53,6 +54,10 @@ inline constexpr std::uint32_t kErrorFileNotFound = 2;
 inline constexpr std::uint32_t kErrorPathNotFound = 3;
 inline constexpr std::uint32_t kErrorAccessDenied = 5;
 inline constexpr std::uint32_t kErrorInvalidHandle = 6;
+inline constexpr std::uint32_t kErrorNotEnoughMemory = 8;
+inline constexpr std::uint32_t kErrorSharingViolation = 32;
+inline constexpr std::uint32_t kErrorFileExists = 80;
+inline constexpr std::uint32_t kErrorAlreadyExists = 183;
 inline constexpr std::uint32_t kErrorGenFailure = 31;
 inline constexpr std::uint32_t kErrorInvalidParameter = 87;
 inline constexpr std::uint32_t kErrorInsufficientBuffer = 122;
@@ -141,8 +146,18 @@ std::u16string system_directory();
 
 // --- Files, folders, time ----------------------------------------------------------
 std::filesystem::path temp_dir();
-bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-bool delete_file(const std::filesystem::path& path);
+
+// The whole file (CreateFileW for reading, others may read and rename it
+// meanwhile; ReadFile to its end), or the Win32 error code. A file too large
+// to hold fails with ERROR_NOT_ENOUGH_MEMORY.
+std::expected<std::vector<std::uint8_t>, std::uint32_t> read_file(const std::u16string& path);
+// A new file (CREATE_NEW) holding exactly `bytes`, flushed to the disk and
+// closed. On failure last_error() says why; a file made before the failure
+// is left for the caller to delete.
+bool write_new_file(const std::u16string& path, std::span<const std::uint8_t> bytes);
+// MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
+bool move_file_replacing(const std::u16string& from, const std::u16string& to);
+bool delete_file(const std::u16string& path);
 // Creates one new folder; false when it exists already or cannot be made.
 bool create_directory(const std::filesystem::path& path);
 bool remove_directory(const std::filesystem::path& path);

@@ -126,6 +126,20 @@ std::string utf8_lossy(std::string_view s) {
   return out;
 }
 
+bool is_valid_utf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {  // the common case, without a call
+      ++i;
+      continue;
+    }
+    bool ok;
+    decode_one(s, i, ok);
+    if (!ok) return false;
+  }
+  return true;
+}
+
 std::string utf8_lossy(std::span<const std::uint8_t> bytes) {
   return utf8_lossy(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

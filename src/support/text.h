@@ -21,6 +21,9 @@ std::u16string read_zero_ended_utf16le(std::span<const std::uint8_t> bytes, std:
 // Bytes to valid UTF-8: each maximal invalid subsequence becomes one U+FFFD.
 std::string utf8_lossy(std::span<const std::uint8_t> bytes);
 std::string utf8_lossy(std::string_view bytes);
+// True when the bytes are UTF-8 throughout (no overlong forms, surrogates or
+// code points above U+10FFFF).
+bool is_valid_utf8(std::string_view bytes);
 
 // UTF-8 to UTF-16; invalid input is decoded lossily first.
 std::u16string utf8_to_utf16(std::string_view text);

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "support/text.h"
+#include "system/files.h"
 
 namespace varnokt {
 namespace {
@@ -41,14 +42,12 @@ std::u16string path_argument(const std::filesystem::path& p) {
 Result<ProcessOutput> run_powershell_file(std::string_view file_name, std::string_view script) {
   const std::filesystem::path folder = make_private_folder();
   if (folder.empty()) return fail("{}", os_error_text(platform::last_error()));
-  const std::filesystem::path file = folder / file_name;
+  const std::u16string file = path_argument(folder / file_name);
 
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(script.data());
   auto result = [&]() -> Result<ProcessOutput> {
-    if (!platform::write_file(file, std::span(bytes, script.size())))
-      return fail("{}", os_error_text(platform::last_error()));
-    return run_system_program(SystemProgram::PowerShell, {u"-NoProfile", u"-NonInteractive", u"-ExecutionPolicy",
-                                                           u"Bypass", u"-File", path_argument(file)});
+    if (auto written = write_file_safely(file, text_bytes(script)); !written) return std::unexpected(written.error());
+    return run_system_program(SystemProgram::PowerShell,
+                              {u"-NoProfile", u"-NonInteractive", u"-ExecutionPolicy", u"Bypass", u"-File", file});
   }();
   // A failed clean-up changes nothing for the caller.
   platform::delete_file(file);

@@ -7,6 +7,7 @@
 #include "support/bytes.h"
 #include "support/text.h"
 #include "system/command_line.h"
+#include "system/files.h"
 
 namespace varnokt {
 namespace {
@@ -170,7 +171,7 @@ TEST_F(SimHubDriver, EnumerationScriptAnswerIsCompactJsonWithEscapes) {
   const auto& script = sim::script_text(sim::Script::Enumeration);
   EXPECT_EQ(script.size(), 253u);
   const auto path = platform::temp_dir() / "varnokt_enum.ps1";
-  ASSERT_TRUE(platform::write_file(path, std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size())));
+  ASSERT_TRUE(write_file_safely(path.u16string(), text_bytes(script)));
   const auto run = run_system_program(SystemProgram::PowerShell,
                                       {u"-NoProfile", u"-NonInteractive", u"-ExecutionPolicy", u"Bypass", u"-File",
                                        path.u16string()});

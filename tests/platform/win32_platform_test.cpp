@@ -190,26 +190,61 @@ TEST_F(Win32Files, TempDirExistsWithoutClosingSeparator) {
   EXPECT_NE(dir.native().back(), L'\\');
 }
 
-TEST_F(Win32Files, WriteReplacesAndDeleteRemoves) {
-  const auto file = folder_ / "script.ps1";
-  const std::vector<std::uint8_t> first(100000, 0x41);
-  const std::vector<std::uint8_t> second{'\n', 'a', 'b'};
-  ASSERT_TRUE(write_file(file, first));
-  ASSERT_TRUE(write_file(file, second));
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<std::uint8_t> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  EXPECT_EQ(back, second);
+std::u16string units_of(const std::filesystem::path& p) { return std::u16string(p.native().begin(), p.native().end()); }
+
+TEST_F(Win32Files, NewFileIsWrittenWholeReadBackAndDeleted) {
+  const auto file = units_of(folder_ / "script.ps1");
+  const std::vector<std::uint8_t> big(100000, 0x41);
+  ASSERT_TRUE(write_new_file(file, big)) << last_error();
+  EXPECT_EQ(read_file(file).value(), big);
+  EXPECT_FALSE(write_new_file(file, std::vector<std::uint8_t>{1}));  // never over an existing file
+  EXPECT_EQ(last_error(), kErrorFileExists);
+  EXPECT_EQ(read_file(file).value(), big);
 
   EXPECT_TRUE(delete_file(file));
-  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "script.ps1"));
   EXPECT_FALSE(delete_file(file));
+  EXPECT_EQ(last_error(), kErrorFileNotFound);
+  EXPECT_EQ(read_file(file).error(), kErrorFileNotFound);
+}
+
+TEST_F(Win32Files, EmptyFileReadsAsNoBytes) {
+  const auto file = units_of(folder_ / "empty");
+  ASSERT_TRUE(write_new_file(file, {}));
+  EXPECT_TRUE(read_file(file).value().empty());
+}
+
+TEST_F(Win32Files, RenameReplacesTheTarget) {
+  const auto target = units_of(folder_ / "session.json");
+  const auto temp = units_of(folder_ / "new.tmp");
+  ASSERT_TRUE(write_new_file(target, std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  ASSERT_TRUE(write_new_file(temp, std::vector<std::uint8_t>{'n', 'e', 'w'}));
+  ASSERT_TRUE(move_file_replacing(temp, target)) << last_error();
+  EXPECT_EQ(read_file(target).value(), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "new.tmp"));
+  EXPECT_FALSE(move_file_replacing(temp, target));
   EXPECT_EQ(last_error(), kErrorFileNotFound);
 }
 
-TEST_F(Win32Files, WriteIntoAMissingFolderFails) {
-  EXPECT_FALSE(write_file(folder_ / "missing" / "file.bin", std::vector<std::uint8_t>{1}));
+TEST_F(Win32Files, MissingFolderIsPathNotFound) {
+  const auto file = units_of(folder_ / "missing" / "file.bin");
+  EXPECT_FALSE(write_new_file(file, std::vector<std::uint8_t>{1}));
   EXPECT_EQ(last_error(), kErrorPathNotFound);
+  EXPECT_EQ(read_file(file).error(), kErrorPathNotFound);
+}
+
+TEST_F(Win32Files, AFolderIsNoFileToRead) {
+  EXPECT_EQ(read_file(units_of(folder_)).error(), kErrorAccessDenied);
+}
+
+TEST_F(Win32Files, AFileOpenWithoutSharingCannotBeRead) {
+  const auto file = units_of(folder_ / "locked.json");
+  ASSERT_TRUE(write_new_file(file, std::vector<std::uint8_t>{1}));
+  const std::wstring name(file.begin(), file.end());
+  HANDLE lock = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(read_file(file).error(), kErrorSharingViolation);
+  CloseHandle(lock);
 }
 
 TEST_F(Win32Files, CreateDirectoryRefusesAnExistingFolder) {
@@ -221,9 +256,8 @@ TEST_F(Win32Files, CreateDirectoryRefusesAnExistingFolder) {
 }
 
 TEST_F(Win32Files, CreateFileOpensAndClosesAndReportsAMissingPath) {
-  const auto file = folder_ / "f.bin";
-  ASSERT_TRUE(write_file(file, std::vector<std::uint8_t>{1, 2, 3}));
-  const std::u16string path(file.native().begin(), file.native().end());
+  const std::u16string path = units_of(folder_ / "f.bin");
+  ASSERT_TRUE(write_new_file(path, std::vector<std::uint8_t>{1, 2, 3}));
   const Handle h = create_file(path, kGenericRead, kFileShareRead | kFileShareWrite, kOpenExisting,
                                kFileAttributeNormal);
   ASSERT_TRUE(is_valid(h)) << "error " << last_error();
@@ -236,9 +270,8 @@ TEST_F(Win32Files, CreateFileOpensAndClosesAndReportsAMissingPath) {
 }
 
 TEST_F(Win32Files, DeviceRequestsOnAPlainFileFail) {
-  const auto file = folder_ / "f.bin";
-  ASSERT_TRUE(write_file(file, std::vector<std::uint8_t>{1}));
-  const std::u16string path(file.native().begin(), file.native().end());
+  const std::u16string path = units_of(folder_ / "f.bin");
+  ASSERT_TRUE(write_new_file(path, std::vector<std::uint8_t>{1}));
   const Handle h = create_file(path, kGenericRead | kGenericWrite, kFileShareRead | kFileShareWrite, kOpenExisting,
                                kFileAttributeNormal);
   ASSERT_TRUE(is_valid(h));

@@ -15,6 +15,7 @@ class Utf8Lossy : public ::testing::TestWithParam<LossyCase> {};
 
 TEST_P(Utf8Lossy, ReplacesEachMaximalInvalidSubsequenceOnce) {
   EXPECT_EQ(utf8_lossy(std::string_view(GetParam().in)), GetParam().out);
+  EXPECT_EQ(is_valid_utf8(GetParam().in), GetParam().in == GetParam().out);
 }
 
 const std::string R = "\xEF\xBF\xBD";

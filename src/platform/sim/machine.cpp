@@ -237,6 +237,10 @@ void Machine::set_file_writes_fail(bool fail) {
   std::scoped_lock lock(impl_->mu);
   impl_->file_writes_fail = fail;
 }
+void Machine::set_wall_clock(std::optional<std::chrono::system_clock::time_point> t) {
+  std::scoped_lock lock(impl_->mu);
+  impl_->wall_clock = t;
+}
 void Machine::set_console_code_page_output(bool on) {
   std::scoped_lock lock(impl_->mu);
   impl_->latin1_output = on;

@@ -41,6 +41,7 @@ struct Machine::Impl {
   bool powershell_present = true;
   bool latin1_output = false;
   bool file_writes_fail = false;
+  std::optional<std::chrono::system_clock::time_point> wall_clock;
   std::map<Script, Bytes> script_outputs;
   std::map<std::string, Bytes> command_answers;
   std::vector<Printer> printers;

@@ -14,6 +14,7 @@
 // Every platform call locks the machine, so the UI thread, jobs and the
 // hot-plug monitor may use it at once. The builder methods lock too.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -218,7 +219,11 @@ enum class FaultAction {
 // WinUSB faults come before the device: a failed or empty transfer leaves
 // its IN queue and its hooks untouched. A short IN read drops the rest of
 // the packet it cut, as a device that ends its transfer early.
-enum class FaultOn { DeviceIoControl, CreateFile, WriteFile, ControlTransfer, ReadPipe, WritePipe };
+// ReadFile, WriteFile and MoveFile are the user's files (read_file,
+// write_new_file, move_file_replacing); `target_contains` matches their path
+// (for MoveFile the destination). A failed WriteFile leaves the new file
+// behind half written, as a full disk would.
+enum class FaultOn { DeviceIoControl, CreateFile, WriteFile, ReadFile, MoveFile, ControlTransfer, ReadPipe, WritePipe };
 
 // Applies to every matching call; `times` < 0 means always. The first `skip`
 // matching calls pass untouched, so skip = N - 1 hits the Nth.
@@ -276,6 +281,8 @@ class Machine {
   void inject(Fault f);
   void clear_faults();
   void set_file_writes_fail(bool fail);
+  // The wall clock reads this from now on; nothing: the real clock.
+  void set_wall_clock(std::optional<std::chrono::system_clock::time_point> t);
   // Non-ASCII characters of the stand-in's output come as single Latin-1
   // bytes, the way a console code page writes them (invalid UTF-8).
   void set_console_code_page_output(bool on);

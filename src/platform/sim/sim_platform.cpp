@@ -1,7 +1,6 @@
 // The platform seam over the simulated machine.
 #include <unistd.h>
 
-#include <fstream>
 #include <thread>
 
 #include <fmt/format.h>
@@ -141,12 +140,17 @@ std::optional<std::u16string> system_message(std::uint32_t id) {
       {3, u"The system cannot find the path specified.\r\n"},
       {5, u"Access is denied.\r\n"},
       {6, u"The handle is invalid.\r\n"},
+      {8, u"Not enough memory resources are available to process this command.\r\n"},
       {22, u"The device does not recognize the command.\r\n"},
       {31, u"A device attached to the system is not functioning.\r\n"},
+      {32, u"The process cannot access the file because it is being used by another process.\r\n"},
       {50, u"The request is not supported.\r\n"},
+      {80, u"The file exists.\r\n"},
       {87, u"The parameter is incorrect.\r\n"},
+      {112, u"There is not enough space on the disk.\r\n"},
       {121, u"The semaphore timeout period has expired.\r\n"},
       {122, u"The data area passed to a system call is too small.\r\n"},
+      {183, u"Cannot create a file when that file already exists.\r\n"},
   };
   for (const auto& [code, text] : kMessages)
     if (code == id) return std::u16string(text);
@@ -179,31 +183,10 @@ std::filesystem::path temp_dir() {
   return dir;
 }
 
-bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  auto machine = sim::current();
-  auto& m = machine->impl();
-  {
-    std::scoped_lock lock(m.mu);
-    m.log({"WriteFile", path.string(), 0, 0, 0, {}});
-    if (m.file_writes_fail || m.take_fault(sim::FaultOn::WriteFile, 0, path.string(), std::nullopt, std::nullopt))
-      return failed(kErrorAccessDenied);
-  }
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return failed(kErrorPathNotFound);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return f.good() || failed(kErrorAccessDenied);
-}
-
-bool delete_file(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::remove(path, ec)) return true;
-  return failed(kErrorFileNotFound);
-}
-
 bool create_directory(const std::filesystem::path& path) {
   std::error_code ec;
   if (std::filesystem::create_directory(path, ec)) return true;
-  return failed(ec ? kErrorPathNotFound : 183 /* ERROR_ALREADY_EXISTS */);
+  return failed(ec ? kErrorPathNotFound : kErrorAlreadyExists);
 }
 
 bool remove_directory(const std::filesystem::path& path) {
@@ -216,6 +199,5 @@ std::uint32_t process_id() { return static_cast<std::uint32_t>(::getpid()); }
 
 void sleep_for(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
 std::chrono::steady_clock::time_point monotonic_now() { return std::chrono::steady_clock::now(); }
-std::chrono::system_clock::time_point wall_now() { return std::chrono::system_clock::now(); }
 
 }  // namespace varnokt::platform

@@ -1,4 +1,4 @@
-// Kernel handles, device control requests and plain files.
+// Kernel handles, device control requests, the temp folder and folders.
 
 #include "platform/win32/win32_api.h"
 
@@ -35,27 +35,6 @@ std::filesystem::path temp_dir() {
   return std::filesystem::path(win32::without_trailing_separator(
       win32::sized_text([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); })));
 }
-
-bool write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  while (!bytes.empty()) {
-    constexpr std::size_t kChunk = 1u << 30;
-    const auto size = static_cast<DWORD>(bytes.size() < kChunk ? bytes.size() : kChunk);
-    DWORD written = 0;
-    if (!WriteFile(file.get(), bytes.data(), size, &written, nullptr)) return false;
-    if (written == 0) {  // a file that takes nothing would loop forever
-      SetLastError(ERROR_WRITE_FAULT);
-      return false;
-    }
-    bytes = bytes.subspan(written);
-  }
-  // The close is where a deferred write error shows.
-  return CloseHandle(file.release()) != FALSE;
-}
-
-bool delete_file(const std::filesystem::path& path) { return DeleteFileW(path.c_str()) != FALSE; }
 
 bool create_directory(const std::filesystem::path& path) {
   return CreateDirectoryW(path.c_str(), nullptr) != FALSE;

@@ -34,6 +34,5 @@ std::uint32_t process_id() { return GetCurrentProcessId(); }
 
 void sleep_for(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
 std::chrono::steady_clock::time_point monotonic_now() { return std::chrono::steady_clock::now(); }
-std::chrono::system_clock::time_point wall_now() { return std::chrono::system_clock::now(); }
 
 }  // namespace varnokt::platform

@@ -137,7 +137,7 @@ TEST_F(EnumerateBench, ScriptRunsFromAFolderOfItsOwnAndIsGoneAfterwards) {
   std::vector<std::string> written;
   for (const auto& c : calls) {
     if (c.op == "CreateProcess") starts.push_back(c);
-    if (c.op == "WriteFile") written.push_back(c.target);
+    if (c.op == "MoveFile") written.push_back(c.target);  // the temporary file renamed into place
   }
   ASSERT_EQ(starts.size(), 1u);
   ASSERT_EQ(written.size(), 1u);
