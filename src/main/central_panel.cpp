@@ -6,9 +6,12 @@
 
 #include "hotplug/hotplug_view.h"
 #include "main/compare_tab.h"
+#include "probe/probe_view.h"
 #include "ui/log_panel.h"
 #include "ui/spacing.h"
 #include "ui/widgets.h"
+#include "tools/auto_discover_view.h"
+#include "tools/bandwidth_view.h"
 #include "tools/driver_query.h"
 #include "tools/power_view.h"
 #include "tools/wmi.h"
@@ -111,7 +114,7 @@ std::string loaded_session_text(const DeviceInfo& device, std::string_view saved
 }
 
 void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, GuiContext& gui) {
-  (void)gui;
+  const JobContext jobs{app.log, app.busy, gui.repaint};
   switch (app.current_tab) {
     case Tab::Tree: {
       refresh_tree(app.trees, app.devices, app.selected_device, is_busy(*app.busy));
@@ -121,8 +124,16 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
       break;
     }
     case Tab::Probe:
-    case Tab::Port:
+      draw_deep_probe(jobs, vid, pid);
+      vertical_space(4.0f);
+      log_panel(app);
+      break;
     case Tab::Bandwidth:
+      draw_bandwidth_tool(jobs, vid, pid);
+      vertical_space(4.0f);
+      log_panel(app);
+      break;
+    case Tab::Port:
       vertical_space(4.0f);
       log_panel(app);
       break;
@@ -131,7 +142,10 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
       separator();
       log_panel(app);
       break;
-    case Tab::Puppet: draw_puppet_tab(app); break;
+    case Tab::Puppet:
+      start_auto_discover(jobs, vid, pid);
+      draw_puppet_tab(app);
+      break;
     case Tab::Zadig: draw_zadig_tab(app); break;
     case Tab::Power: draw_power_tab(app, vid, pid); break;
     case Tab::Compare: draw_compare_tab(app); break;

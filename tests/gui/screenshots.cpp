@@ -25,6 +25,9 @@
 #include "tools/power_status.h"
 #include "tools/driver_query.h"
 #include "main/style.h"
+#include "probe/generic.h"
+#include "tools/auto_discover.h"
+#include "tools/bandwidth.h"
 
 namespace varnokt {
 namespace {
@@ -99,6 +102,31 @@ std::vector<Scene> scenes() {
                    }
                  }});
   }
+  // After a run of a tab's job on a bench device (its work called here).
+  const struct JobScene {
+    const char* name;
+    Tab tab;
+    std::uint16_t vid, pid;
+    void (*run)(AppState&, std::uint16_t, std::uint16_t);
+  } job_scenes[] = {
+      {"probe_hid_keyboard", Tab::Probe, 0x046D, 0xC31C,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { run_deep_probe(app.log, v, p); }},
+      {"probe_vendor_sweep", Tab::Probe, 0x1234, 0x5678,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { run_deep_probe(app.log, v, p); }},
+      {"puppet_auto_discover", Tab::Puppet, 0x1234, 0x5678,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { auto_discover(v, p, log_sink(app.log)); }},
+      {"bandwidth_unknown_speed", Tab::Bandwidth, 0x0403, 0x6001,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { calculate_bandwidth(v, p, log_sink(app.log)); }},
+      {"bandwidth_camera", Tab::Bandwidth, 0x04A9, 0x3218,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { calculate_bandwidth(v, p, log_sink(app.log)); }},
+  };
+  for (const JobScene& j : job_scenes)
+    s.push_back({j.name, [j](AppState& app) {
+                   app.selected_device = index_of(app, j.vid, j.pid);
+                   app.current_tab = j.tab;
+                   clear_log(*app.log);
+                   j.run(app, j.vid, j.pid);
+                 }});
   return s;
 }
 
@@ -144,12 +172,13 @@ class ScreenshotApp final : public App {
 }  // namespace varnokt
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: varnokt_screenshots <out-dir>\n");
+  varnokt::WindowOptions options;
+  if (argc == 3 && std::sscanf(argv[2], "%dx%d", &options.inner_width, &options.inner_height) != 2) argc = 0;
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: varnokt_screenshots <out-dir> [<width>x<height>]\n");
     return 2;
   }
   const std::string out = argv[1];
-  varnokt::WindowOptions options;
   auto run = varnokt::run_app("Varnokt", options, [&](varnokt::GuiContext& gui) -> std::unique_ptr<varnokt::App> {
     return std::make_unique<varnokt::ScreenshotApp>(gui, out);
   });

@@ -2,6 +2,7 @@
 // It covers every class the tools treat specially, both driver situations,
 // hubs two deep, a controller that will not open, and the two ways the Plug
 // and Play list and the hub walk can disagree.
+#include "platform/sim/bench_probes.h"
 #include "platform/sim/sim.h"
 
 namespace varnokt::sim {
@@ -248,6 +249,7 @@ std::shared_ptr<Machine> make_bench() {
   xhci.attach(7, camera());
   xhci.attach(8, bare_vendor_device());
   xhci.attach(9, billboard());
+  add_probe_bench(*m, xhci, 10);
 
   auto& ehci = m->add_controller(4).root_hub();
   ehci.attach(1, bluetooth());
