@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "firmware/firmware_view.h"
 #include "hotplug/hotplug_view.h"
 #include "main/compare_tab.h"
 #include "probe/probe_view.h"
@@ -138,7 +139,9 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
       log_panel(app);
       break;
     case Tab::Firmware:
+      draw_firmware_path(app.firmware_path);
       vertical_space(4.0f);
+      draw_firmware_tool(jobs, vid, pid, app.firmware_path);
       separator();
       log_panel(app);
       break;

@@ -4,9 +4,11 @@
 
 #include <fmt/format.h>
 
+#include "probe/generic.h"
 #include "support/bytes.h"
 #include "support/hex.h"
 #include "usb/classes/version_text.h"
+#include "usb/winusb/winusb.h"
 
 namespace varnokt {
 
@@ -42,6 +44,63 @@ std::vector<std::string> ptp_device_info_lines(std::span<const std::uint8_t> dat
     lines.push_back(fmt::format("  Device info (first {} bytes): {}", preview.size(), hex_lower(preview)));
   }
   return lines;
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint8_t kImagingClass = 0x06;
+constexpr std::uint32_t kWriteTimeoutSeconds = 5;
+constexpr auto kReadTimeout = 5s;
+constexpr std::size_t kResponseLimit = 512;
+constexpr std::size_t kDataLimit = 65536;
+constexpr std::size_t kResponsePhaseLimit = 32;
+
+std::uint16_t response_code(const Bytes& reply) { return le16(reply, 6); }
+
+}  // namespace
+
+void probe_ptp(const UsbDevice& device, const LogSink& log) {
+  log("  Imaging probe (PTP GetDeviceInfo)");
+  auto handle = open_device_interface(device);
+  if (!handle) {
+    log(fmt::format("  Cannot open: {}", handle.error().message));
+    return;
+  }
+  const auto pair = find_bulk_endpoints(device, kImagingClass);
+  if (!pair) {
+    log("  No bulk endpoints found for PTP session");
+    close_device_interface(*handle);
+    return;
+  }
+  const auto [out, in] = *pair;
+
+  // Transaction ids are fixed: 1, 2 and 3, whatever was answered.
+  const std::uint32_t session_id = 1;
+  if (auto sent = write_pipe(*handle, out, ptp_command(kPtpOpenSession, 1, {&session_id, 1}), kWriteTimeoutSeconds)) {
+    log(fmt::format("  OpenSession sent ({} bytes)", *sent));
+    auto reply = read_pipe(*handle, in, kResponseLimit, kReadTimeout);
+    if (reply && reply->size() >= kPtpHeaderSize)
+      log(fmt::format("  OpenSession response: 0x{:04X} ({})", response_code(*reply),
+                      ptp_response_name(response_code(*reply))));
+  }
+
+  if (auto sent = write_pipe(*handle, out, ptp_command(kPtpGetDeviceInfo, 2), kWriteTimeoutSeconds); !sent) {
+    log(fmt::format("  GetDeviceInfo send failed: {}", sent.error().message));
+  } else if (auto data = read_pipe(*handle, in, kDataLimit, kReadTimeout); !data) {
+    log(fmt::format("  GetDeviceInfo data read failed: {}", data.error().message));
+  } else {
+    for (auto& line : ptp_device_info_lines(*data)) log(std::move(line));
+    // A data phase is followed by the response; a bare header was the response.
+    if (data->size() > kPtpHeaderSize) (void)read_pipe(*handle, in, kResponsePhaseLimit, kReadTimeout);
+  }
+
+  // The response to CloseSession is read too, so that it does not wait in
+  // the device for the next session's first read.
+  if (write_pipe(*handle, out, ptp_command(kPtpCloseSession, 3), kWriteTimeoutSeconds))
+    (void)read_pipe(*handle, in, kResponsePhaseLimit, kReadTimeout);
+  close_device_interface(*handle);
 }
 
 }  // namespace varnokt

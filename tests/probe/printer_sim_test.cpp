@@ -84,7 +84,10 @@ TEST_F(PrinterProbe, DeviceIdNamesTheAlternateSettingPortStatusOnlyTheInterface)
                       {0xA100, 0x0001, 0}, {0xA101, 0, 0},  // interface 0.1
                       {0xA100, 0x0100, 0}, {0xA101, 1, 0},  // interface 1.0
                   }));
-  for (const auto& c : calls("WinUsb_SetPipePolicy")) EXPECT_EQ(c.code, 5000u);  // every request 5 s
+  for (const auto& c : calls("WinUsb_ControlTransfer")) EXPECT_EQ(c.timeout_ms, 5000u);
+  const auto all = calls("WinUsb_ControlTransfer");
+  ASSERT_EQ(all.size(), 6u);
+  for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].length, i % 2 == 0 ? 1024u : 1u);
 }
 
 TEST_F(PrinterProbe, FailedAndShortDeviceIdsStillAskThePortStatus) {

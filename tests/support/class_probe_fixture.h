@@ -17,7 +17,7 @@
 namespace varnokt::test {
 
 using Transcript = std::vector<std::string>;
-using ClassProbe = std::function<void(const UsbDevice&, const LogSink&)>;
+using ProbeRun = std::function<void(const UsbDevice&, const LogSink&)>;
 
 class ClassProbeTest : public SimMachineTest {
  protected:
@@ -43,7 +43,7 @@ class ClassProbeTest : public SimMachineTest {
   }
 
   // Runs the probe over the record; the call log then holds its calls only.
-  Transcript run(const ClassProbe& probe, const UsbDevice& device) {
+  Transcript run(const ProbeRun& probe, const UsbDevice& device) {
     Transcript lines;
     machine->clear_calls();
     probe(device, [&](std::string line) { lines.push_back(std::move(line)); });
