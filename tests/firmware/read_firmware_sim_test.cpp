@@ -164,6 +164,30 @@ TEST_F(ReadFirmware, UploadLeftInProgressIsAbortedFirst) {
   EXPECT_EQ(abort->length, 0u);
 }
 
+TEST_F(ReadFirmware, FailedAbortOfAnUnfinishedUploadUploadsNothing) {
+  dfu_device(0xDF11, {.image = image_of(200), .honours_block_number = false});
+  dfu->state = 9;
+  dfu->cursor = 64;
+  machine->inject({.on = sim::FaultOn::ControlTransfer, .request = sim::ControlKey{0x21, 0x06, 0, 0}, .times = 1});
+  const std::string file = path("fw.bin");
+  const Transcript t = read(0xDF11, file);
+  EXPECT_EQ(Transcript(t.end() - 2, t.end()),
+            (Transcript{"  DFU state: 9 (dfuUPLOAD-IDLE)", "  DFU_ABORT failed: Control IN failed: WIN32_ERROR(31)"}));
+  EXPECT_TRUE(uploads().empty());  // it would have gone on mid-image
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(ReadFirmware, BlockNumberWrapsAfter65535) {
+  dfu_device(0xDF11, {.image = image_of(65538), .transfer_size = 1, .honours_block_number = false});
+  const Transcript t = read(0xDF11, path("fw.bin"));
+  EXPECT_EQ(t[t.size() - 3], "  DFU upload complete: 65538 bytes in 65538 blocks");
+  const auto sent = uploads();
+  ASSERT_EQ(sent.size(), 65539u);
+  EXPECT_EQ(std::get<0>(sent[65535]), 65535);
+  EXPECT_EQ(std::get<0>(sent[65536]), 0);
+  EXPECT_EQ(std::get<0>(sent[65537]), 1);
+}
+
 TEST_F(ReadFirmware, DumpStopsAfterTheFirstBlockBeyondSixteenMebibytes) {
   const std::size_t block = 32768;
   dfu_device(0xDF11, {.image = image_of(kFirmwareDumpLimit + 4 * block), .transfer_size = block});
