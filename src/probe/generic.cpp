@@ -50,7 +50,9 @@ void dump_config(std::vector<std::string>& out, const ConfigInfo& config, std::s
 
 }  // namespace
 
-std::string port_chain_text(const std::vector<std::uint32_t>& chain) { return fmt::format("[{}]", fmt::join(chain, ", ")); }
+std::string port_chain_text(const std::vector<std::uint32_t>& chain) {
+  return fmt::format("[{}]", fmt::join(chain, ", "));
+}
 
 std::vector<std::string> descriptor_dump_lines(const UsbDevice& device, std::uint16_t vid, std::uint16_t pid) {
   const DeviceDescriptor& d = device.descriptor;

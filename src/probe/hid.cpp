@@ -159,7 +159,8 @@ std::vector<std::string> report_descriptor_lines(std::span<const std::uint8_t> d
     if (size > descriptor.size() - at - 1) break;  // a cut item ends the listing
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < size; ++i) value |= std::uint32_t{descriptor[at + 1 + i]} << (8 * i);
-    lines.push_back(fmt::format("    {} 0x{:08X} ({})", pad_right(report_item_text(type, tag, value), 40), value, value));
+    const std::string text = pad_right(report_item_text(type, tag, value), 40);
+    lines.push_back(fmt::format("    {} 0x{:08X} ({})", text, value, value));
     at += 1 + size;
   }
   return lines;

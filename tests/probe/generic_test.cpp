@@ -49,23 +49,30 @@ TEST(FindBulkEndpoints, Table) {
     UsbDevice device;
     Pair expected;
   } cases[] = {
-      {"later IN replaces earlier", with_interfaces({{iface(0, 0, MSC, {ep(0x81, kBulk), ep(0x02, kBulk), ep(0x83, kBulk)})}}),
+      {"later IN replaces earlier",
+       with_interfaces({{iface(0, 0, MSC, {ep(0x81, kBulk), ep(0x02, kBulk), ep(0x83, kBulk)})}}),
        Pair{{0x02, 0x83}}},
       {"other class ignored",
-       with_interfaces({{iface(0, 0, 0xFF, {ep(0x81, kBulk), ep(0x01, kBulk)}), iface(1, 0, MSC, {ep(0x82, kBulk), ep(0x03, kBulk)})}}),
+       with_interfaces({{iface(0, 0, 0xFF, {ep(0x81, kBulk), ep(0x01, kBulk)}),
+                         iface(1, 0, MSC, {ep(0x82, kBulk), ep(0x03, kBulk)})}}),
        Pair{{0x03, 0x82}}},
       {"findings carry across entries",
-       with_interfaces({{iface(0, 0, MSC, {ep(0x81, kBulk)}), iface(1, 0, 0xFF, {ep(0x05, kBulk)}), iface(2, 0, MSC, {ep(0x02, kBulk)})}}),
+       with_interfaces({{iface(0, 0, MSC, {ep(0x81, kBulk)}), iface(1, 0, 0xFF, {ep(0x05, kBulk)}),
+                         iface(2, 0, MSC, {ep(0x02, kBulk)})}}),
        Pair{{0x02, 0x81}}},
       {"pair checked after a whole entry",
-       with_interfaces({{iface(0, 0, MSC, {ep(0x81, kBulk), ep(0x02, kBulk), ep(0x04, kBulk)}), iface(1, 0, MSC, {ep(0x85, kBulk)})}}),
+       with_interfaces({{iface(0, 0, MSC, {ep(0x81, kBulk), ep(0x02, kBulk), ep(0x04, kBulk)}),
+                         iface(1, 0, MSC, {ep(0x85, kBulk)})}}),
        Pair{{0x04, 0x81}}},
       {"first completed entry wins",
-       with_interfaces({{iface(0, 0, MSC, {ep(0x81, kBulk), ep(0x02, kBulk)}), iface(0, 1, MSC, {ep(0x83, kBulk), ep(0x04, kBulk)})}}),
+       with_interfaces({{iface(0, 0, MSC, {ep(0x81, kBulk), ep(0x02, kBulk)}),
+                         iface(0, 1, MSC, {ep(0x83, kBulk), ep(0x04, kBulk)})}}),
        Pair{{0x02, 0x81}}},
-      {"across configurations", with_interfaces({{iface(0, 0, MSC, {ep(0x81, kBulk)})}, {iface(0, 0, MSC, {ep(0x01, kBulk)})}}),
+      {"across configurations",
+       with_interfaces({{iface(0, 0, MSC, {ep(0x81, kBulk)})}, {iface(0, 0, MSC, {ep(0x01, kBulk)})}}),
        Pair{{0x01, 0x81}}},
-      {"interrupt does not count", with_interfaces({{iface(0, 0, MSC, {ep(0x81, kInt), ep(0x02, kBulk)})}}), std::nullopt},
+      {"interrupt does not count", with_interfaces({{iface(0, 0, MSC, {ep(0x81, kInt), ep(0x02, kBulk)})}}),
+       std::nullopt},
       {"only IN", with_interfaces({{iface(0, 0, MSC, {ep(0x81, kBulk), ep(0x82, kBulk)})}}), std::nullopt},
       {"no configurations", with_interfaces({}), std::nullopt},
   };
@@ -90,7 +97,8 @@ TEST(DescriptorDump, StringLinesOnlyWhenPresentAndTheirText) {
   d.descriptor.iManufacturer = 7;
   const auto none = descriptor_dump_lines(d, 0x1234, 0x5678);
   for (const auto& line : none)
-    for (const char* key : {"  iManufacturer", "  iProduct", "  iSerialNumber"}) EXPECT_FALSE(line.starts_with(key)) << line;
+    for (const char* key : {"  iManufacturer", "  iProduct", "  iSerialNumber"})
+      EXPECT_FALSE(line.starts_with(key)) << line;
   d.manufacturer = "Acme";
   const auto acme = descriptor_dump_lines(d, 0x1234, 0x5678);
   EXPECT_NE(std::ranges::find(acme, "  iManufacturer     Acme"), acme.end());

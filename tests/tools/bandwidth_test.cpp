@@ -150,11 +150,12 @@ TEST(BandwidthReport, DefaultSettingsOfEveryConfigurationAndTheTotal) {
   const UsbDevice d = device_of(UsbSpeed::Full, {{iface(0, 0, {ep(0x81, kInt, 8, 10)}), iface(1, 0, {}),
                                                   iface(1, 1, {ep(0x82, kIso, 1023, 1)})},
                                                  {iface(0, 0, {ep(0x83, kBulk, 64, 0)})}});
-  EXPECT_EQ(bandwidth_report(d), (std::vector<std::string>{
-                                     "EP 0x81  [IN Interrupt ]  MaxPkt    8B  6.40 Kbit/s  0.053%  Polled every 10000µs",
-                                     "EP 0x83  [IN Bulk      ]  MaxPkt   64B  512.00 Kbit/s  4.267%  Best-effort, no guarantee",
-                                     "\nTotal theoretical bus utilization: 4.320%",
-                                 }));
+  const std::vector<std::string> expected{
+      "EP 0x81  [IN Interrupt ]  MaxPkt    8B  6.40 Kbit/s  0.053%  Polled every 10000µs",
+      "EP 0x83  [IN Bulk      ]  MaxPkt   64B  512.00 Kbit/s  4.267%  Best-effort, no guarantee",
+      "\nTotal theoretical bus utilization: 4.320%",
+  };
+  EXPECT_EQ(bandwidth_report(d), expected);
 }
 
 TEST(BandwidthReport, NoEndpointsStillGivesTheTotal) {

@@ -52,20 +52,23 @@ class JobRows : public test::ProbeSimTest {
 };
 
 TEST_F(JobRows, RunDeepProbe) {
-  const auto shown = click("▶  Run Deep Probe", [](const JobContext& j) { draw_deep_probe(j, 0x16C0, 0x05DC, run_here); });
+  const auto shown =
+      click("▶  Run Deep Probe", [](const JobContext& j) { draw_deep_probe(j, 0x16C0, 0x05DC, run_here); });
   ASSERT_TRUE(run_probe(0x16C0, 0x05DC, sink()));
   EXPECT_EQ(shown, lines);
 }
 
 TEST_F(JobRows, AutoDiscover) {
-  const auto shown = click("⚡ Auto-Discover", [](const JobContext& j) { start_auto_discover(j, 0x16C0, 0x05DC, run_here); });
+  const auto shown =
+      click("⚡ Auto-Discover", [](const JobContext& j) { start_auto_discover(j, 0x16C0, 0x05DC, run_here); });
   auto_discover(0x16C0, 0x05DC, sink());
   EXPECT_EQ(shown, lines);
   EXPECT_EQ(shown.front(), "=== Auto-Discover: Control Transfer Sweep ===");
 }
 
 TEST_F(JobRows, Calculate) {
-  const auto shown = click("▶  Calculate", [](const JobContext& j) { draw_bandwidth_tool(j, 0x16C0, 0x05DC, run_here); });
+  const auto shown =
+      click("▶  Calculate", [](const JobContext& j) { draw_bandwidth_tool(j, 0x16C0, 0x05DC, run_here); });
   calculate_bandwidth(0x16C0, 0x05DC, sink());
   EXPECT_EQ(shown, lines);
   EXPECT_EQ(shown.size(), 4u);
