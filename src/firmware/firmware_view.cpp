@@ -25,8 +25,8 @@ void draw_firmware_path(std::string& path) {
 void draw_firmware_tool(const JobContext& job, std::uint16_t vid, std::uint16_t pid, const std::string& path,
                         const ThreadStarter& start) {
   job_button(
-      "▶  Read Firmware", job,
-      [vid, pid, path](const LogHandle& log) { read_firmware(vid, pid, path, log_sink(log)); }, start);
+      "▶  Read Firmware", job, [vid, pid, path](const LogHandle& log) { read_firmware(vid, pid, path, log_sink(log)); },
+      start);
 }
 
 }  // namespace varnokt

@@ -63,8 +63,8 @@ Upload upload(const WinUsbHandle& handle, std::uint8_t interface_number, std::ui
   Upload u;
   while (true) {
     const auto block_number = static_cast<std::uint16_t>(u.blocks % 65536);
-    auto block = control_transfer(handle, 0xA1, kDfuUpload, block_number, interface_number, transfer_size,
-                                  kTimeoutSeconds);
+    auto block =
+        control_transfer(handle, 0xA1, kDfuUpload, block_number, interface_number, transfer_size, kTimeoutSeconds);
     if (!block) {
       u.stopped = block.error().message;
       return u;
@@ -102,7 +102,8 @@ void dfu_upload(const WinUsbHandle& handle, const UsbDevice& device, const std::
   }
   const std::uint8_t state = (*status)[4];
   log(fmt::format("  DFU state: {} ({})", state, dfu_state_name(state)));
-  if (state != static_cast<std::uint8_t>(DfuState::DfuIdle) && state != static_cast<std::uint8_t>(DfuState::UploadIdle)) {
+  if (state != static_cast<std::uint8_t>(DfuState::DfuIdle) &&
+      state != static_cast<std::uint8_t>(DfuState::UploadIdle)) {
     log("  Device not in DFU upload-ready state (need dfuIDLE/dfuUPLOAD-IDLE)");
     return;
   }
@@ -134,10 +135,12 @@ void dfu_upload(const WinUsbHandle& handle, const UsbDevice& device, const std::
 
 }  // namespace
 
-std::optional<std::string> save_firmware_dump(std::span<const std::uint8_t> dump, bool partial, const std::string& path) {
+std::optional<std::string> save_firmware_dump(std::span<const std::uint8_t> dump, bool partial,
+                                              const std::string& path) {
   if (trim(path).empty()) return std::nullopt;
   // As typed: a leading blank is part of the name.
-  if (auto saved = write_file_safely(path, dump)) return fmt::format("  Saved to: {}{}", path, partial ? " (partial)" : "");
+  if (auto saved = write_file_safely(path, dump))
+    return fmt::format("  Saved to: {}{}", path, partial ? " (partial)" : "");
   else
     return fmt::format("  Save failed: {}", saved.error().message);
 }

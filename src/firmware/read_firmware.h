@@ -34,7 +34,8 @@ inline constexpr std::size_t kFirmwareDumpLimit = 16u * 1024 * 1024;
 // Writes the dump whole through the safe write and gives its line: "  Saved
 // to: {path}" (with " (partial)" for an upload that stopped early) or "  Save
 // failed: {message}". Nothing for a path of white space only.
-std::optional<std::string> save_firmware_dump(std::span<const std::uint8_t> dump, bool partial, const std::string& path);
+std::optional<std::string> save_firmware_dump(std::span<const std::uint8_t> dump, bool partial,
+                                              const std::string& path);
 
 // The job: finds the device by VID and PID in a fresh enumeration and runs
 // the strategies. `path` is the file as the user typed it (UTF-8); a blank

@@ -81,8 +81,8 @@ constexpr std::uint32_t kTimeoutSeconds = 5;
 // nothing.
 void list_system_printers(const LogSink& log) {
   log("  Falling back to Windows printer list…");
-  auto run = run_system_program(SystemProgram::PowerShell, {u"-NoProfile", u"-NonInteractive", u"-Command",
-                                                            utf8_to_utf16(PRINTER_LIST_COMMAND)});
+  auto run = run_system_program(SystemProgram::PowerShell,
+                                {u"-NoProfile", u"-NonInteractive", u"-Command", utf8_to_utf16(PRINTER_LIST_COMMAND)});
   if (!run) return;
   for (const auto& line : printer_list_lines(run->out)) log(fmt::format("  {}", line));
 }

@@ -65,16 +65,16 @@ TEST(CcidDescriptorLines, TheWalkOverTheExtraBytes) {
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
   };
-  EXPECT_TRUE(ccid_descriptor_lines(ccid_descriptor(0x10, 0x01, 0x2, 271, 53)).empty());   // too short
+  EXPECT_TRUE(ccid_descriptor_lines(ccid_descriptor(0x10, 0x01, 0x2, 271, 53)).empty());  // too short
   EXPECT_EQ(ccid_descriptor_lines(joined({Bytes{5, 0x24, 1, 2, 3}, ccid})).size(), 3u);   // after another one
-  EXPECT_EQ(ccid_descriptor_lines(joined({ccid, ccid})).size(), 6u);                       // both print
+  EXPECT_EQ(ccid_descriptor_lines(joined({ccid, ccid})).size(), 6u);                      // both print
   Bytes longer = ccid_descriptor(0x10, 0x01, 0x2, 271, 60);
-  EXPECT_EQ(ccid_descriptor_lines(longer).size(), 3u);                                      // longer is fine
+  EXPECT_EQ(ccid_descriptor_lines(longer).size(), 3u);  // longer is fine
   Bytes other_type = ccid;
   other_type[1] = 0x24;
   EXPECT_TRUE(ccid_descriptor_lines(other_type).empty());
-  EXPECT_TRUE(ccid_descriptor_lines(joined({Bytes{1, 0x24}, ccid})).empty());              // bLength below 2
-  EXPECT_TRUE(ccid_descriptor_lines(std::span(ccid).first(53)).empty());                   // runs past the end
+  EXPECT_TRUE(ccid_descriptor_lines(joined({Bytes{1, 0x24}, ccid})).empty());  // bLength below 2
+  EXPECT_TRUE(ccid_descriptor_lines(std::span(ccid).first(53)).empty());       // runs past the end
   EXPECT_TRUE(ccid_descriptor_lines(Bytes{0x36}).empty());
   EXPECT_TRUE(ccid_descriptor_lines(Bytes{}).empty());
 }

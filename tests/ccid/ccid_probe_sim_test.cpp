@@ -22,8 +22,16 @@ const Bytes kAtr{0x3B, 0x8F, 0x80, 0x01, 0x80, 0x4F, 0x0C, 0xA0, 0x00, 0x00,
 
 // A reply header saying `length` whatever follows it.
 Bytes reply(std::uint32_t length, const Bytes& data, std::uint8_t status = 0) {
-  Bytes r{0x80, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-          static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24), 0, 0, status, 0, 0};
+  Bytes r{0x80,
+          static_cast<std::uint8_t>(length),
+          static_cast<std::uint8_t>(length >> 8),
+          static_cast<std::uint8_t>(length >> 16),
+          static_cast<std::uint8_t>(length >> 24),
+          0,
+          0,
+          status,
+          0,
+          0};
   r.resize(10 + data.size());
   std::copy(data.begin(), data.end(), r.begin() + 10);
   return r;
@@ -40,7 +48,9 @@ sim::CcidReader card_in_slot() {
 class CcidProbe : public test::ClassProbeTest {
  protected:
   sim::Device& reader(std::uint16_t pid, const sim::CcidReader& model) {
-    sim::Device& d = attach(sim::device(kVid, pid).usb(0x0110).strings3("ACS", "ACR38U-CCID", "")
+    sim::Device& d = attach(sim::device(kVid, pid)
+                                .usb(0x0110)
+                                .strings3("ACS", "ACR38U-CCID", "")
                                 .config(sim::ConfigBuilder(1, 0x80, 25)
                                             .interface(0, 0, 0x0B, 0, 0)
                                             .raw(sim::ccid_class_descriptor(0x0110, 0x000404BE, 271))
@@ -63,12 +73,13 @@ Transcript joined(std::initializer_list<Transcript> parts) {
 
 TEST_F(CcidProbe, DescriptorPowerOnAtrAndTwoApdus) {
   sim::Device& d = reader(0x90CC, card_in_slot());
-  EXPECT_EQ(probe(0x90CC), joined({{kHeading}, kDescriptorLines,
-                                   {"  IccPowerOn response type: 0x80", "  Status: 0x00  Error: 0x00",
-                                    "  ATR (20 bytes): 3b8f8001804f0ca000000306030001000000006a",
-                                    "  TS: 0x3B — Direct convention", "  T0: 0x8F — 15 historical bytes",
-                                    "  SELECT MF → status 0x00: 9000",
-                                    "  GET DATA (CPLC) → status 0x00: 9f7f2a40909000"}}));
+  EXPECT_EQ(probe(0x90CC),
+            joined({{kHeading},
+                    kDescriptorLines,
+                    {"  IccPowerOn response type: 0x80", "  Status: 0x00  Error: 0x00",
+                     "  ATR (20 bytes): 3b8f8001804f0ca000000306030001000000006a", "  TS: 0x3B — Direct convention",
+                     "  T0: 0x8F — 15 historical bytes", "  SELECT MF → status 0x00: 9000",
+                     "  GET DATA (CPLC) → status 0x00: 9f7f2a40909000"}}));
   EXPECT_EQ(d.winusb.written[0x02], (std::vector<Bytes>{kPowerOn, kSelectBlock, kCplcBlock}));
   EXPECT_TRUE(log->rejected.empty());
   for (const auto& c : machine->calls()) {
@@ -84,10 +95,11 @@ TEST_F(CcidProbe, DescriptorPowerOnAtrAndTwoApdus) {
 
 TEST_F(CcidProbe, NoCardStillSendsBothApdus) {
   sim::Device& d = reader(0x90CC, sim::CcidReader{});
-  EXPECT_EQ(probe(0x90CC), joined({{kHeading}, kDescriptorLines,
-                                   {"  IccPowerOn response type: 0x80", "  Status: 0x42  Error: 0xFE",
-                                    "  SELECT MF → status 0x42 (no data)",
-                                    "  GET DATA (CPLC) → status 0x42 (no data)"}}));
+  EXPECT_EQ(probe(0x90CC),
+            joined({{kHeading},
+                    kDescriptorLines,
+                    {"  IccPowerOn response type: 0x80", "  Status: 0x42  Error: 0xFE",
+                     "  SELECT MF → status 0x42 (no data)", "  GET DATA (CPLC) → status 0x42 (no data)"}}));
   EXPECT_EQ(d.winusb.written[0x02].size(), 3u);
 }
 
@@ -110,10 +122,12 @@ TEST_F(CcidProbe, LyingLengthsNeverReadPastTheReply) {
     model.power_on_reply = c.power_on;
     model.xfr_reply = reply(300, Bytes(20, 0x90));
     reader(++pid, model);
-    EXPECT_EQ(probe(pid), joined({{kHeading}, kDescriptorLines,
-                                  {"  IccPowerOn response type: 0x80", "  Status: 0x00  Error: 0x00"},
-                                  c.after_status,
-                                  {"  SELECT MF → status 0x00 (no data)", "  GET DATA (CPLC) → status 0x00 (no data)"}}));
+    EXPECT_EQ(probe(pid),
+              joined({{kHeading},
+                      kDescriptorLines,
+                      {"  IccPowerOn response type: 0x80", "  Status: 0x00  Error: 0x00"},
+                      c.after_status,
+                      {"  SELECT MF → status 0x00 (no data)", "  GET DATA (CPLC) → status 0x00 (no data)"}}));
   }
 }
 
@@ -128,11 +142,13 @@ TEST_F(CcidProbe, ShortPowerOnReplySendsNoApdu) {
 TEST_F(CcidProbe, PowerOnFailures) {
   reader(0x90CC, card_in_slot());
   machine->inject({.on = sim::FaultOn::WritePipe, .port = 0x02, .times = 1});
-  EXPECT_EQ(probe(0x90CC), joined({{kHeading}, kDescriptorLines,
-                                   {"  IccPowerOn send failed: WritePipe EP 0x02 failed: WIN32_ERROR(31)"}}));
+  EXPECT_EQ(
+      probe(0x90CC),
+      joined({{kHeading}, kDescriptorLines, {"  IccPowerOn send failed: WritePipe EP 0x02 failed: WIN32_ERROR(31)"}}));
   machine->inject({.on = sim::FaultOn::ReadPipe, .port = 0x82, .error = platform::kErrorSemTimeout, .times = 1});
-  EXPECT_EQ(probe(0x90CC), joined({{kHeading}, kDescriptorLines,
-                                   {"  IccPowerOn read failed: ReadPipe EP 0x82 failed: WIN32_ERROR(121)"}}));
+  EXPECT_EQ(
+      probe(0x90CC),
+      joined({{kHeading}, kDescriptorLines, {"  IccPowerOn read failed: ReadPipe EP 0x82 failed: WIN32_ERROR(121)"}}));
   EXPECT_EQ(machine->count_calls("WinUsb_WritePipe"), 1u);
 }
 
@@ -151,11 +167,12 @@ TEST_F(CcidProbe, TwoProbesInARowGiveTheSameTranscript) {
 }
 
 TEST_F(CcidProbe, NoBulkPairAfterTheDescriptorLines) {
-  attach(sim::device(kVid, 0x2000).config(sim::ConfigBuilder()
-                                              .interface(0, 0, 0x0B, 0, 0)
-                                              .raw(sim::ccid_class_descriptor(0x0110, 0x000404BE, 271))
-                                              .endpoint(0x82, 2, 64, 0)
-                                              .endpoint(0x83, 3, 8, 16)));
+  attach(sim::device(kVid, 0x2000)
+             .config(sim::ConfigBuilder()
+                         .interface(0, 0, 0x0B, 0, 0)
+                         .raw(sim::ccid_class_descriptor(0x0110, 0x000404BE, 271))
+                         .endpoint(0x82, 2, 64, 0)
+                         .endpoint(0x83, 3, 8, 16)));
   EXPECT_EQ(probe(0x2000), joined({{kHeading}, kDescriptorLines, {"  No bulk endpoints found for CCID"}}));
   EXPECT_EQ(machine->count_calls("WinUsb_WritePipe"), 0u);
 }

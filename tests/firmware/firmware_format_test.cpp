@@ -39,9 +39,10 @@ TEST(FirmwareVersionText, MissingBytesCountAsZero) {
 }
 
 TEST(DfuStateName, EveryValue) {
-  const char* const names[] = {"appIDLE",        "appDETACH",  "dfuIDLE",          "dfuDNLOAD-SYNC",
-                               "dfuDNBUSY",      "dfuDNLOAD-IDLE", "dfuMANIFEST-SYNC", "dfuMANIFEST",
-                               "dfuMANIFEST-WAIT-RESET", "dfuUPLOAD-IDLE", "dfuERROR"};
+  const char* const names[] = {"appIDLE",          "appDETACH",   "dfuIDLE",
+                               "dfuDNLOAD-SYNC",   "dfuDNBUSY",   "dfuDNLOAD-IDLE",
+                               "dfuMANIFEST-SYNC", "dfuMANIFEST", "dfuMANIFEST-WAIT-RESET",
+                               "dfuUPLOAD-IDLE",   "dfuERROR"};
   for (std::uint8_t s = 0; s <= 10; ++s) EXPECT_EQ(dfu_state_name(s), names[s]);
   EXPECT_EQ(dfu_state_name(11), "Unknown");
   EXPECT_EQ(dfu_state_name(0xFF), "Unknown");
@@ -58,12 +59,12 @@ TEST(DfuTransferSize, FirstFunctionalDescriptorOrSixtyFour) {
       {functional, 2048},
       {{7, 0x21, 0x0B, 0xFF, 0x00, 0x00, 0x04}, 1024},  // DFU 1.0 form, without bcdDFUVersion
       {{}, 64},
-      {{6, 0x21, 0x0B, 0xFF, 0x00, 0x00}, 64},                         // shorter than 7
-      {cat({{6, 0x21, 0x0B, 0xFF, 0x00, 0x00}, functional}), 2048},    // stepped over
+      {{6, 0x21, 0x0B, 0xFF, 0x00, 0x00}, 64},                       // shorter than 7
+      {cat({{6, 0x21, 0x0B, 0xFF, 0x00, 0x00}, functional}), 2048},  // stepped over
       {cat({{5, 0x24, 1, 2, 3}, functional}), 2048},
-      {cat({{1, 0x24}, functional}), 64},                              // bLength below 2 ends the walk
-      {Bytes(functional.begin(), functional.begin() + 6), 64},          // runs past the end
-      {cat({{9, 0x21, 0, 0, 0, 0x00, 0x00, 0, 0}, functional}), 0},     // the first one counts, even 0
+      {cat({{1, 0x24}, functional}), 64},                            // bLength below 2 ends the walk
+      {Bytes(functional.begin(), functional.begin() + 6), 64},       // runs past the end
+      {cat({{9, 0x21, 0, 0, 0, 0x00, 0x00, 0, 0}, functional}), 0},  // the first one counts, even 0
       {{0x09}, 64},
   };
   for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(dfu_transfer_size(rows[i].first), rows[i].second) << i;

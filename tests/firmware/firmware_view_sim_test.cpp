@@ -21,8 +21,9 @@ class FirmwareRows : public test::ClassProbeTest {
  protected:
   void SetUp() override {
     ClassProbeTest::SetUp();
-    sim::Device& d = attach(sim::device(0x0483, 0xDF11).config(
-        sim::ConfigBuilder().interface(0, 0, 0xFE, 1, 2).raw(sim::dfu_functional_descriptor(64))));
+    sim::Device& d =
+        attach(sim::device(0x0483, 0xDF11)
+                   .config(sim::ConfigBuilder().interface(0, 0, 0xFE, 1, 2).raw(sim::dfu_functional_descriptor(64))));
     sim::speak_dfu(d, {.image = Bytes(100, 0x5A)});
     std::filesystem::create_directories(machine->temp_folder());
     path = (machine->temp_folder() / "dump.bin").string();

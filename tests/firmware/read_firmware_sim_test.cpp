@@ -75,7 +75,8 @@ TEST_F(ReadFirmware, WholeImageInBlocksWithTheBlockNumberCountingUp) {
   const Bytes image = image_of(200);
   dfu_device(0xDF11, {.image = image});
   const std::string file = path("fw.bin");
-  EXPECT_EQ(read(0xDF11, file), joined({kNoExtraStrings, kNothingUntilDfu,
+  EXPECT_EQ(read(0xDF11, file), joined({kNoExtraStrings,
+                                        kNothingUntilDfu,
                                         {"  DFU interface found (wTransferSize = 64)", "  DFU state: 2 (dfuIDLE)",
                                          "  DFU upload complete: 200 bytes in 4 blocks",
                                          "  Format identified: Unknown binary", "  Saved to: " + file}}));
@@ -103,7 +104,8 @@ TEST_F(ReadFirmware, TransferSizeFromTheFunctionalDescriptorOrSixtyFour) {
 TEST_F(ReadFirmware, TransferSizeZeroReturnsNothing) {
   dfu_device(0xDF11, {.image = image_of(200), .transfer_size = 0});
   const std::string file = path("zero.bin");
-  EXPECT_EQ(read(0xDF11, file), joined({kNoExtraStrings, kNothingUntilDfu,
+  EXPECT_EQ(read(0xDF11, file), joined({kNoExtraStrings,
+                                        kNothingUntilDfu,
                                         {"  DFU interface found (wTransferSize = 0)", "  DFU state: 2 (dfuIDLE)",
                                          "  DFU upload returned 0 bytes — device may not be in DFU upload mode"}}));
   EXPECT_FALSE(std::filesystem::exists(file));
@@ -114,8 +116,9 @@ TEST_F(ReadFirmware, DeviceNotReady) {
   dfu_device(0x0011, {.image = image_of(200), .state = 11});
   dfu_device(0x0000, {.image = image_of(200), .state = 0});
   const Transcript not_ready{"  Device not in DFU upload-ready state (need dfuIDLE/dfuUPLOAD-IDLE)"};
-  const std::pair<std::uint16_t, const char*> cases[] = {
-      {0x0010, "  DFU state: 10 (dfuERROR)"}, {0x0011, "  DFU state: 11 (Unknown)"}, {0x0000, "  DFU state: 0 (appIDLE)"}};
+  const std::pair<std::uint16_t, const char*> cases[] = {{0x0010, "  DFU state: 10 (dfuERROR)"},
+                                                         {0x0011, "  DFU state: 11 (Unknown)"},
+                                                         {0x0000, "  DFU state: 0 (appIDLE)"}};
   for (const auto& [pid, state] : cases) {
     const Transcript t = read(pid, path("x.bin"));
     EXPECT_EQ(Transcript(t.end() - 2, t.end()), (Transcript{state, not_ready[0]}));
@@ -128,7 +131,8 @@ TEST_F(ReadFirmware, StallAtBlockTwoSavesAPartialDumpAndAborts) {
   dfu_device(0xDF11, {.image = image, .honours_block_number = false, .stall_at_block = 2, .stalls = 1});
   const std::string file = path("fw.bin");
   EXPECT_EQ(read(0xDF11, file),
-            joined({kNoExtraStrings, kNothingUntilDfu,
+            joined({kNoExtraStrings,
+                    kNothingUntilDfu,
                     {"  DFU interface found (wTransferSize = 64)", "  DFU state: 2 (dfuIDLE)",
                      "  DFU upload stopped after 2 blocks (128 bytes): Control IN failed: WIN32_ERROR(31)",
                      "  Format identified: Unknown binary", "  Saved to: " + file + " (partial)"}}));
@@ -149,15 +153,17 @@ TEST_F(ReadFirmware, UploadLeftInProgressIsAbortedFirst) {
   dfu->cursor = 128;
   const std::string file = path("fw.bin");
   const Transcript t = read(0xDF11, file);
-  EXPECT_EQ(Transcript(t.end() - 5, t.end()),
-            (Transcript{"  DFU state: 9 (dfuUPLOAD-IDLE)", "  DFU_ABORT sent: the upload starts from the image's beginning",
-                        "  DFU upload complete: 200 bytes in 4 blocks", "  Format identified: Unknown binary",
-                        "  Saved to: " + file}));
+  EXPECT_EQ(
+      Transcript(t.end() - 5, t.end()),
+      (Transcript{"  DFU state: 9 (dfuUPLOAD-IDLE)", "  DFU_ABORT sent: the upload starts from the image's beginning",
+                  "  DFU upload complete: 200 bytes in 4 blocks", "  Format identified: Unknown binary",
+                  "  Saved to: " + file}));
   EXPECT_EQ(file_bytes(file), image);
   // DFU_ABORT: 0x21, 6, wValue 0, the interface, no data.
   const auto calls = machine->calls();
-  const auto abort = std::find_if(calls.begin(), calls.end(),
-                                  [](const sim::Call& c) { return c.op == "WinUsb_ControlTransfer" && c.code == 0x2106; });
+  const auto abort = std::find_if(calls.begin(), calls.end(), [](const sim::Call& c) {
+    return c.op == "WinUsb_ControlTransfer" && c.code == 0x2106;
+  });
   ASSERT_NE(abort, calls.end());
   EXPECT_EQ(abort->value, 0);
   EXPECT_EQ(abort->port, 0u);
@@ -234,11 +240,14 @@ TEST_F(ReadFirmware, FailedSaveLeavesTheOldDumpWhole) {
   const std::string file = path("fw.bin");
   const Bytes old{'o', 'l', 'd'};
   std::ofstream(file, std::ios::binary).write("old", 3);
-  machine->inject({.on = sim::FaultOn::MoveFile, .target_contains = "fw.bin", .error = platform::kErrorAccessDenied,
-                   .times = 1});
+  machine->inject(
+      {.on = sim::FaultOn::MoveFile, .target_contains = "fw.bin", .error = platform::kErrorAccessDenied, .times = 1});
   EXPECT_EQ(read(0xDF11, file).back(), "  Save failed: Access is denied. (os error 5)");
   EXPECT_EQ(file_bytes(file), old);
-  machine->inject({.on = sim::FaultOn::WriteFile, .target_contains = (machine->temp_folder() / "~varnokt-").string(), .error = 112, .times = 1});
+  machine->inject({.on = sim::FaultOn::WriteFile,
+                   .target_contains = (machine->temp_folder() / "~varnokt-").string(),
+                   .error = 112,
+                   .times = 1});
   EXPECT_EQ(read(0xDF11, file).back(), "  Save failed: There is not enough space on the disk. (os error 112)");
   EXPECT_EQ(file_bytes(file), old);
   // No temporary file is left beside it.
@@ -265,15 +274,15 @@ TEST_F(ReadFirmware, ExtraStringsBosAndVendorVersions) {
   d.winusb.control_replies[{0xC0, 0xBF, 0x0001, 0}] = {0x01, 0x02, 0x00, 0x00};
   d.winusb.control_replies[{0xC0, 0x01, 0x0000, 0}] = {0x07};
   d.winusb.control_replies[{0xC0, 0x40, 0x0000, 0}] = Bytes(64, 0);  // all zero: no hit
-  d.winusb.control_silent.insert({0xC0, 0x20, 0x0000, 0});             // times out: no line
+  d.winusb.control_silent.insert({0xC0, 0x20, 0x0000, 0});           // times out: no line
   EXPECT_EQ(read(0x5740, path("fw.bin")),
             (Transcript{"=== Strategy 1: String Descriptor Sweep ===", "  [4] @Internal Flash  /0x08000000/04*016Kg",
                         "  [6] v2.2-bootloader", "\n=== Strategy 2: BOS Descriptor ===",
                         "  BOS descriptor: 12 bytes total, 1 capability descriptors", "  Raw: 050f0c000107100206000000",
                         "\n=== Strategy 3: Vendor GET Patterns ===",
                         "  [HIT] Realtek GET firmware version: 4 bytes = 1.2.0.0 / raw: 01020000",
-                        "  [HIT] Generic GET Version: 1 bytes = 7.0.0.0 / raw: 07", "\n=== Strategy 4: DFU Upload ===",
-                        "  No DFU interface (class 0xFE sub 0x01) found"}));
+                        "  [HIT] Generic GET Version: 1 bytes = 7.0.0.0 / raw: 07",
+                        "\n=== Strategy 4: DFU Upload ===", "  No DFU interface (class 0xFE sub 0x01) found"}));
   // Every row in table order with its own wLength; BOS asks for 256.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> requests;
   for (const auto& c : machine->calls())
@@ -290,7 +299,8 @@ TEST_F(ReadFirmware, ExtraStringsBosAndVendorVersions) {
 }
 
 TEST_F(ReadFirmware, BosRawShowsAtMostSixtyFourBytes) {
-  sim::Device& d = attach(sim::device(kVid, 0x5741).usb(0x0210).config(sim::ConfigBuilder().interface(0, 0, 0xFF, 0, 0)));
+  sim::Device& d =
+      attach(sim::device(kVid, 0x5741).usb(0x0210).config(sim::ConfigBuilder().interface(0, 0, 0xFF, 0, 0)));
   d.bos = Bytes(100, 0xAB);
   d.bos[0] = 5;
   d.bos[1] = 0x0F;
@@ -319,13 +329,16 @@ TEST_F(ReadFirmware, DeviceNotFoundIsTheOnlyLine) {
 }
 
 TEST_F(ReadFirmware, CannotOpenAfterTheStringSweep) {
-  attach(sim::device(kVid, 0x5743).string(5, u"v1").config(sim::ConfigBuilder().interface(0, 0, 0xFE, 1, 2))
+  attach(sim::device(kVid, 0x5743)
+             .string(5, u"v1")
+             .config(sim::ConfigBuilder().interface(0, 0, 0xFE, 1, 2))
              .class_driver("WinUSBish"));
-  EXPECT_EQ(read(0x5743, path("fw.bin")),
-            (Transcript{"=== Strategy 1: String Descriptor Sweep ===", "  [5] v1",
-                        "\n  Cannot open device for transfer probes: Cannot open device 0483:5743 — no WinUSB interface "
-                        "path. Device has a class driver. Use Zadig to install WinUSB for direct access.",
-                        "  Install WinUSB via Zadig tab for firmware transfer access."}));
+  EXPECT_EQ(
+      read(0x5743, path("fw.bin")),
+      (Transcript{"=== Strategy 1: String Descriptor Sweep ===", "  [5] v1",
+                  "\n  Cannot open device for transfer probes: Cannot open device 0483:5743 — no WinUSB interface "
+                  "path. Device has a class driver. Use Zadig to install WinUSB for direct access.",
+                  "  Install WinUSB via Zadig tab for firmware transfer access."}));
   EXPECT_EQ(machine->count_calls("WinUsb_ControlTransfer"), 0u);
 }
 

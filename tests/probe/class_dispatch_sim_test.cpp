@@ -32,8 +32,11 @@ TEST_F(ClassProbeDispatch, EachClassRunsItsOwnProbe) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ++pid;
-    attach(sim::device(0x1209, pid).config(
-        sim::ConfigBuilder().interface(0, 0, row.interface_class, 1, 2).endpoint(0x81, 2, 64, 0).endpoint(0x02, 2, 64, 0)));
+    attach(sim::device(0x1209, pid)
+               .config(sim::ConfigBuilder()
+                           .interface(0, 0, row.interface_class, 1, 2)
+                           .endpoint(0x81, 2, 64, 0)
+                           .endpoint(0x02, 2, 64, 0)));
     Transcript lines;
     ASSERT_TRUE(run_probe(0x1209, pid, [&](std::string l) { lines.push_back(std::move(l)); }));
     const auto at = std::find(lines.begin(), lines.end(), row.heading);

@@ -30,8 +30,8 @@ sim::ConfigBuilder still_image_interface() {
 class ImagingProbe : public test::ClassProbeTest {
  protected:
   sim::Device& camera(const sim::PtpCamera& model = {}) {
-    sim::Device& d = attach(sim::device(kVid, kPid).strings3("Canon Inc.", "Canon Digital Camera", "")
-                                .config(still_image_interface()));
+    sim::Device& d = attach(
+        sim::device(kVid, kPid).strings3("Canon Inc.", "Canon Digital Camera", "").config(still_image_interface()));
     log = sim::speak_ptp(d, model);
     return d;
   }
@@ -145,8 +145,8 @@ TEST_F(ImagingProbe, FieldLinesNeedSixPayloadBytes) {
 }
 
 TEST_F(ImagingProbe, NoBulkPairOpensAndSendsNothing) {
-  attach(sim::device(kVid, kPid).config(
-      sim::ConfigBuilder().interface(0, 0, 6, 1, 1).endpoint(0x81, 2, 512, 0).endpoint(0x83, 3, 8, 9)));
+  attach(sim::device(kVid, kPid)
+             .config(sim::ConfigBuilder().interface(0, 0, 6, 1, 1).endpoint(0x81, 2, 512, 0).endpoint(0x83, 3, 8, 9)));
   EXPECT_EQ(probe(), (Transcript{kHeading, "  No bulk endpoints found for PTP session"}));
   EXPECT_EQ(machine->count_calls("CreateFile"), 1u);
   EXPECT_EQ(machine->count_calls("WinUsb_WritePipe") + machine->count_calls("WinUsb_ReadPipe"), 0u);

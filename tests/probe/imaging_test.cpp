@@ -52,10 +52,10 @@ TEST(PtpDeviceInfo, LinesByLengthOfTheDataPhase) {
             (std::vector<std::string>{"  GetDeviceInfo: 16 bytes received"}));
   EXPECT_EQ(ptp_device_info_lines(data_phase({1, 2, 3, 4, 5})),
             (std::vector<std::string>{"  GetDeviceInfo: 17 bytes received"}));
-  EXPECT_EQ(ptp_device_info_lines(data_phase({0x64, 0x00, 0x06, 0x00, 0x00, 0x00})),
-            (std::vector<std::string>{"  GetDeviceInfo: 18 bytes received", "  PTP Standard Version : 0.64",
-                                      "  Vendor Extension ID  : 0x00000006",
-                                      "  Device info (first 6 bytes): 640006000000"}));
+  EXPECT_EQ(
+      ptp_device_info_lines(data_phase({0x64, 0x00, 0x06, 0x00, 0x00, 0x00})),
+      (std::vector<std::string>{"  GetDeviceInfo: 18 bytes received", "  PTP Standard Version : 0.64",
+                                "  Vendor Extension ID  : 0x00000006", "  Device info (first 6 bytes): 640006000000"}));
 }
 
 TEST(PtpDeviceInfo, PreviewStopsAt64Bytes) {

@@ -16,7 +16,10 @@ const Bytes kWrapper{0x55, 0x53, 0x42, 0x43, 0x01, 0x00, 0x00, 0x00, 0x24, 0x00,
                      0x00, 0x00, 0x00, 0x24, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
 sim::ConfigBuilder bulk_only_interface() {
-  return sim::ConfigBuilder(1, 0x80, 100).interface(0, 0, 8, 6, 0x50).endpoint(0x81, 2, 512, 0).endpoint(0x02, 2, 512, 0);
+  return sim::ConfigBuilder(1, 0x80, 100)
+      .interface(0, 0, 8, 6, 0x50)
+      .endpoint(0x81, 2, 512, 0)
+      .endpoint(0x02, 2, 512, 0);
 }
 
 class MassStorageProbe : public test::ClassProbeTest {
@@ -114,8 +117,9 @@ TEST_F(MassStorageProbe, FailedWrapperWriteReadsNothing) {
 }
 
 TEST_F(MassStorageProbe, NoBulkPairSendsNothing) {
-  attach(sim::device(kVid, 0x3000)
-             .config(sim::ConfigBuilder().interface(0, 0, 8, 6, 0x50).endpoint(0x81, 3, 64, 1).endpoint(0x02, 2, 512, 0)));
+  attach(
+      sim::device(kVid, 0x3000)
+          .config(sim::ConfigBuilder().interface(0, 0, 8, 6, 0x50).endpoint(0x81, 3, 64, 1).endpoint(0x02, 2, 512, 0)));
   EXPECT_EQ(probe(0x3000), (Transcript{kHeading, "  No bulk endpoints found"}));
   EXPECT_EQ(machine->count_calls("CreateFile"), 1u);  // opened first
   EXPECT_EQ(machine->count_calls("WinUsb_WritePipe") + machine->count_calls("WinUsb_ReadPipe"), 0u);

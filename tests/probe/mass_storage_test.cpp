@@ -40,8 +40,7 @@ TEST(InquiryTexts, FieldsCutToTheBytesReceived) {
       {8, {"", "", ""}},
       {0, {"", "", ""}},
   };
-  for (const auto& r : rows)
-    EXPECT_EQ(inquiry_texts(std::span(full).first(r.length)), r.texts) << r.length;
+  for (const auto& r : rows) EXPECT_EQ(inquiry_texts(std::span(full).first(r.length)), r.texts) << r.length;
 }
 
 TEST(InquiryTexts, InvalidBytesBecomeReplacements) {

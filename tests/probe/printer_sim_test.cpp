@@ -32,10 +32,16 @@ class PrinterProbe : public test::ClassProbeTest {
     printer = &attach(sim::device(kVid, kPid)
                           .strings3("Acme", "Jet 1", "")
                           .config(sim::ConfigBuilder(1, 0xC0, 1)
-                                      .interface(0, 0, 7, 1, 2).endpoint(0x01, 2, 64, 0).endpoint(0x81, 2, 64, 0)
-                                      .interface(0, 1, 7, 1, 3).endpoint(0x01, 2, 64, 0).endpoint(0x81, 2, 64, 0)
-                                      .interface(1, 0, 7, 1, 4).endpoint(0x02, 2, 64, 0)
-                                      .interface(2, 0, 0xFF, 0, 0).endpoint(0x83, 2, 64, 0)));
+                                      .interface(0, 0, 7, 1, 2)
+                                      .endpoint(0x01, 2, 64, 0)
+                                      .endpoint(0x81, 2, 64, 0)
+                                      .interface(0, 1, 7, 1, 3)
+                                      .endpoint(0x01, 2, 64, 0)
+                                      .endpoint(0x81, 2, 64, 0)
+                                      .interface(1, 0, 7, 1, 4)
+                                      .endpoint(0x02, 2, 64, 0)
+                                      .interface(2, 0, 0xFF, 0, 0)
+                                      .endpoint(0x83, 2, 64, 0)));
     auto& replies = printer->winusb.control_replies;
     replies[device_id(0x0000)] = id_reply(0x002D, "MFG:Acme;MDL:Jet 1;CMD:PCL,PJL;CLS:PRINTER;");
     replies[device_id(0x0001)] = id_reply(0x0400, "MFG:Acme;CMD:IPP;x");  // says 1024, 18 came
@@ -80,9 +86,12 @@ TEST_F(PrinterProbe, DeviceIdNamesTheAlternateSettingPortStatusOnlyTheInterface)
   std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint16_t>> seen;  // request, wIndex, wValue
   for (const auto& c : calls("WinUsb_ControlTransfer")) seen.emplace_back(c.code, c.port, c.value);
   EXPECT_EQ(seen, (std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint16_t>>{
-                      {0xA100, 0x0000, 0}, {0xA101, 0, 0},  // interface 0.0
-                      {0xA100, 0x0001, 0}, {0xA101, 0, 0},  // interface 0.1
-                      {0xA100, 0x0100, 0}, {0xA101, 1, 0},  // interface 1.0
+                      {0xA100, 0x0000, 0},
+                      {0xA101, 0, 0},  // interface 0.0
+                      {0xA100, 0x0001, 0},
+                      {0xA101, 0, 0},  // interface 0.1
+                      {0xA100, 0x0100, 0},
+                      {0xA101, 1, 0},  // interface 1.0
                   }));
   for (const auto& c : calls("WinUsb_ControlTransfer")) EXPECT_EQ(c.timeout_ms, 5000u);
   const auto all = calls("WinUsb_ControlTransfer");
@@ -168,7 +177,7 @@ TEST_F(PrinterFallback, PowerShellMissingPushesNothingMore) {
   const UsbDevice device = record(0x03F0, 0x2B17);  // the list comes through PowerShell too
   machine->set_powershell_present(false);
   EXPECT_EQ(run(probe_printer, device), (Transcript{"  Printer probe (IEEE 1284 GET_DEVICE_ID)", cannot_open,
-                                 "  Falling back to Windows printer list…"}));
+                                                    "  Falling back to Windows printer list…"}));
 }
 
 TEST_F(PrinterFallback, OutputIsDecodedWithReplacements) {

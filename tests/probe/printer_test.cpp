@@ -22,11 +22,21 @@ Bytes id_reply(std::uint16_t length, std::string_view text) {
 
 TEST(Ieee1284FieldLabel, EveryKeyOfTheTableAndOthers) {
   const std::pair<const char*, const char*> rows[] = {
-      {"MANUFACTURER", "Manufacturer"}, {"MFG", "Manufacturer"}, {"MODEL", "Model"},
-      {"MDL", "Model"},                 {"COMMAND SET", "Languages"}, {"CMD", "Languages"},
-      {"DESCRIPTION", "Description"},   {"DES", "Description"},   {"SERIALNUMBER", "Serial"},
-      {"SN", "Serial"},                 {"CLASS", "Class"},       {"CLS", "Class"},
-      {"mfg", "mfg"},                   {"VER", "VER"},           {"Model", "Model"},
+      {"MANUFACTURER", "Manufacturer"},
+      {"MFG", "Manufacturer"},
+      {"MODEL", "Model"},
+      {"MDL", "Model"},
+      {"COMMAND SET", "Languages"},
+      {"CMD", "Languages"},
+      {"DESCRIPTION", "Description"},
+      {"DES", "Description"},
+      {"SERIALNUMBER", "Serial"},
+      {"SN", "Serial"},
+      {"CLASS", "Class"},
+      {"CLS", "Class"},
+      {"mfg", "mfg"},
+      {"VER", "VER"},
+      {"Model", "Model"},
       {"", ""},
   };
   for (const auto& [key, label] : rows) EXPECT_EQ(ieee1284_field_label(key), label) << key;
@@ -43,7 +53,7 @@ TEST(Ieee1284IdText, LengthCountsItsOwnTwoBytesAndIsCutToWhatCame) {
   EXPECT_EQ(ieee1284_id_text(id_reply(2, "MFG:A;")), "");
   EXPECT_EQ(ieee1284_id_text(id_reply(3, "MFG:A;")), "M");
   EXPECT_EQ(ieee1284_id_text(Bytes{0x00, 0x05}), "");
-  EXPECT_EQ(ieee1284_id_text(Bytes{0x00, 0x06, 'A', 0xFF, 'B', 'C'}), "A\xEF\xBF\xBD" "BC");
+  EXPECT_EQ(ieee1284_id_text(Bytes{0x00, 0x06, 'A', 0xFF, 'B', 'C'}), std::string("A\xEF\xBF\xBD") + "BC");
 }
 
 TEST(Ieee1284Fields, SplitTrimAndSkip) {

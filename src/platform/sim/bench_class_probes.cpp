@@ -18,15 +18,16 @@ Bytes device_id(std::string_view text) {
 
 // A thermal label printer that ships with a WinUSB driver.
 Device label_printer() {
-  Device d = device(0x0A5F, 0x0080)
-                 .release(0x0100)
-                 .strings3("Zebra Technologies", "ZTC GK420d", "28J162300428")
-                 .config(ConfigBuilder(1, 0xC0, 1).interface(0, 0, 7, 1, 2).endpoint(0x01, 2, 64, 0).endpoint(0x81, 2, 64, 0))
-                 .at_speed(1)
-                 .named("ZDesigner GK420d");
-  d.winusb.control_replies[{0xA1, 0x00, 0, 0}] =
-      device_id("MANUFACTURER:Zebra Technologies;COMMAND SET:ZPL,EPL;MODEL:ZTC GK420d;CLASS:PRINTER;"
-                "DESCRIPTION:Zebra ZPL Label Printer;SERIALNUMBER:28J162300428;");
+  Device d =
+      device(0x0A5F, 0x0080)
+          .release(0x0100)
+          .strings3("Zebra Technologies", "ZTC GK420d", "28J162300428")
+          .config(ConfigBuilder(1, 0xC0, 1).interface(0, 0, 7, 1, 2).endpoint(0x01, 2, 64, 0).endpoint(0x81, 2, 64, 0))
+          .at_speed(1)
+          .named("ZDesigner GK420d");
+  d.winusb.control_replies[{0xA1, 0x00, 0, 0}] = device_id(
+      "MANUFACTURER:Zebra Technologies;COMMAND SET:ZPL,EPL;MODEL:ZTC GK420d;CLASS:PRINTER;"
+      "DESCRIPTION:Zebra ZPL Label Printer;SERIALNUMBER:28J162300428;");
   d.winusb.control_replies[{0xA1, 0x01, 0, 0}] = {0x18};  // selected, no error
   return d;
 }
@@ -49,8 +50,8 @@ void add_class_probe_bench(Machine& m, Hub& hub, std::uint32_t port) {
     card.atr = Bytes{0x3B, 0xFE, 0x13, 0x00, 0x00, 0x81, 0x31, 0xFE, 0x45, 0x80, 0x31, 0x81,
                      0x54, 0x48, 0x42, 0x31, 0x2E, 0x30, 0x30, 0x31, 0x30, 0x00, 0x0D, 0x95};
     card.card_replies[{0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00}] = {0x6A, 0x82};  // no master file
-    card.card_replies[{0x80, 0xCA, 0x9F, 0x7F, 0x00}] = {0x9F, 0x7F, 0x2A, 0x47, 0x90, 0x50, 0x40, 0x82, 0x31,
-                                                         0x00, 0x12, 0x34, 0x56, 0x78, 0x90, 0x00};
+    card.card_replies[{0x80, 0xCA, 0x9F, 0x7F, 0x00}] = {0x9F, 0x7F, 0x2A, 0x47, 0x90, 0x50, 0x40, 0x82,
+                                                         0x31, 0x00, 0x12, 0x34, 0x56, 0x78, 0x90, 0x00};
     speak_ccid(*reader, card);
   }
   if (Device* board = m.find(0x0483, 0xDF11)) {

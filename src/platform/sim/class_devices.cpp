@@ -56,8 +56,9 @@ void ptp_u16_array(Bytes& to, std::initializer_list<std::uint16_t> codes) {
 
 // --- Bulk-only transport ---
 
-const Bytes kInquiryWrapper{0x55, 0x53, 0x42, 0x43, 0x01, 0x00, 0x00, 0x00, 0x24, 0x00, 0x00, 0x00, 0x80, 0x00, 0x06, 0x12,
-                            0x00, 0x00, 0x00, 0x24, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+const Bytes kInquiryWrapper{0x55, 0x53, 0x42, 0x43, 0x01, 0x00, 0x00, 0x00, 0x24, 0x00, 0x00,
+                            0x00, 0x80, 0x00, 0x06, 0x12, 0x00, 0x00, 0x00, 0x24, 0x00, 0x00,
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
 Bytes status_wrapper(std::uint32_t tag, std::uint32_t residue, std::uint8_t status) {
   Bytes w{'U', 'S', 'B', 'S'};
@@ -99,8 +100,8 @@ Bytes ptp_canon_device_info() {
   ptp_string(d, u"");
   d.push_back(0);  // FunctionalMode: standard
   d.push_back(0);
-  ptp_u16_array(d, {0x1001, 0x1002, 0x1003, 0x1004, 0x1005, 0x1007, 0x1008, 0x1009, 0x100A, 0x100B, 0x100C,
-                    0x100D, 0x100E, 0x1014, 0x1015, 0x1016, 0x101B, 0x9101, 0x9102, 0x9103});
+  ptp_u16_array(d, {0x1001, 0x1002, 0x1003, 0x1004, 0x1005, 0x1007, 0x1008, 0x1009, 0x100A, 0x100B,
+                    0x100C, 0x100D, 0x100E, 0x1014, 0x1015, 0x1016, 0x101B, 0x9101, 0x9102, 0x9103});
   ptp_u16_array(d, {0x4002, 0x4003, 0x4004, 0x4005, 0x4006, 0x400C, 0x400D});
   ptp_u16_array(d, {0x5001, 0xD402, 0xD406, 0xD407});
   ptp_u16_array(d, {0x3801});
@@ -180,8 +181,8 @@ Bytes ccid_class_descriptor(std::uint16_t bcd_ccid, std::uint32_t features, std:
   d[0] = 54;
   d[1] = 0x21;
   put_le16(d, 2, bcd_ccid);
-  d[4] = 0;     // one slot
-  d[5] = 0x07;  // 5 V, 3 V, 1.8 V
+  d[4] = 0;              // one slot
+  d[5] = 0x07;           // 5 V, 3 V, 1.8 V
   put_le32(d, 6, 0x03);  // T=0, T=1
   put_le32(d, 10, 4000);
   put_le32(d, 14, 8000);
@@ -242,7 +243,8 @@ std::shared_ptr<DfuLog> speak_dfu(Device& d, const DfuMemory& memory) {
   auto stalls = std::make_shared<int>(memory.stalls);
   auto mem = std::make_shared<const DfuMemory>(memory);  // one image, however often the device is copied
   constexpr std::uint8_t kIdle = 2, kUploadIdle = 9;
-  d.winusb.on_control = [log, stalls, mem](Device&, const ControlKey& key, const Bytes&, bool& stall) -> std::optional<Bytes> {
+  d.winusb.on_control = [log, stalls, mem](Device&, const ControlKey& key, const Bytes&,
+                                           bool& stall) -> std::optional<Bytes> {
     const DfuMemory& m = *mem;
     if (key.index != m.interface_number) return std::nullopt;
     const bool ready = log->state == kIdle || log->state == kUploadIdle;

@@ -45,8 +45,8 @@ std::shared_ptr<ModelLog> speak_ptp(Device& d, const PtpCamera& camera, std::uin
 
 // --- Bulk-only mass storage -----------------------------------------------------
 struct BulkOnlyDisk {
-  Bytes inquiry;                      // standard INQUIRY data, 36 bytes
-  std::size_t inquiry_sent = 36;      // how many of them the device sends
+  Bytes inquiry;                         // standard INQUIRY data, 36 bytes
+  std::size_t inquiry_sent = 36;         // how many of them the device sends
   bool status_in_place_of_data = false;  // a failed command: the status wrapper alone
 };
 // INQUIRY data of a removable direct-access device; the texts are padded
@@ -85,9 +85,9 @@ struct DfuMemory {
   int stalls = -1;                            // how many times it does; < 0 always
 };
 struct DfuLog {
-  std::uint8_t state = 0;     // current bState
-  std::size_t cursor = 0;     // next byte of an upload in progress
-  std::size_t uploads = 0;    // DFU_UPLOAD requests answered
+  std::uint8_t state = 0;   // current bState
+  std::size_t cursor = 0;   // next byte of an upload in progress
+  std::size_t uploads = 0;  // DFU_UPLOAD requests answered
   std::size_t aborts = 0;
 };
 // Answers DFU_GETSTATUS, DFU_UPLOAD and DFU_ABORT on the interface. A short

@@ -26,7 +26,8 @@ std::optional<std::string> answer_printer_list(const Machine::Impl& m, const std
   std::vector<std::string> objects;
   for (const auto& p : m.printers) {
     if (!ascii_upper(p.port).starts_with("USB")) continue;
-    objects.push_back(fmt::format("Name       : {}\r\nDriverName : {}\r\nPortName   : {}\r\n", p.name, p.driver, p.port));
+    objects.push_back(
+        fmt::format("Name       : {}\r\nDriverName : {}\r\nPortName   : {}\r\n", p.name, p.driver, p.port));
   }
   if (objects.empty()) return std::string{};
   return fmt::format("\r\n{}\r\n\r\n", fmt::join(objects, "\r\n"));
