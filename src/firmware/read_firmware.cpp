@@ -139,10 +139,9 @@ std::optional<std::string> save_firmware_dump(std::span<const std::uint8_t> dump
                                               const std::string& path) {
   if (trim(path).empty()) return std::nullopt;
   // As typed: a leading blank is part of the name.
-  if (auto saved = write_file_safely(path, dump))
-    return fmt::format("  Saved to: {}{}", path, partial ? " (partial)" : "");
-  else
-    return fmt::format("  Save failed: {}", saved.error().message);
+  const auto saved = write_file_safely(path, dump);
+  if (!saved) return fmt::format("  Save failed: {}", saved.error().message);
+  return fmt::format("  Saved to: {}{}", path, partial ? " (partial)" : "");
 }
 
 void read_firmware(std::uint16_t vid, std::uint16_t pid, const std::string& path, const LogSink& log) {
