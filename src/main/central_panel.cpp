@@ -6,6 +6,7 @@
 
 #include "capture/capture_view.h"
 #include "console/console_view.h"
+#include "firmware/firmware_view.h"
 #include "hotplug/hotplug_view.h"
 #include "main/compare_tab.h"
 #include "session/session_tab.h"
@@ -183,7 +184,9 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
       log_panel(app);
       break;
     case Tab::Firmware:
+      draw_firmware_path(app.firmware_path);
       vertical_space(4.0f);
+      draw_firmware_tool(jobs, vid, pid, app.firmware_path);
       separator();
       log_panel(app);
       break;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "ccid/ccid_probe.h"
 #include "probe/generic.h"
 #include "probe/hid.h"
+#include "probe/imaging.h"
+#include "probe/mass_storage.h"
+#include "probe/printer.h"
 
 namespace varnokt {
 namespace {
@@ -11,6 +15,10 @@ namespace {
 // Adding a class probe is one row here.
 constexpr ClassProbe kClassProbes[] = {
     {UsbClass::Hid, probe_hid},
+    {UsbClass::Imaging, probe_ptp},
+    {UsbClass::Printer, probe_printer},
+    {UsbClass::MassStorage, probe_mass_storage},
+    {UsbClass::SmartCard, probe_ccid},
 };
 
 }  // namespace

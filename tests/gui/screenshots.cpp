@@ -20,9 +20,11 @@
 #endif
 
 #include "console/console_command.h"
+#include "firmware/read_firmware.h"
 #include "main/app_runner.h"
 #include "main/app_state.h"
 #include "main/frame.h"
+#include "platform/sim/sim.h"
 #include "tools/power_status.h"
 #include "tools/driver_query.h"
 #include "tools/port_query.h"
@@ -180,6 +182,19 @@ std::vector<Scene> scenes() {
        [](AppState& app, std::uint16_t v, std::uint16_t p) { calculate_bandwidth(v, p, log_sink(app.log)); }},
       {"bandwidth_camera", Tab::Bandwidth, 0x04A9, 0x3218,
        [](AppState& app, std::uint16_t v, std::uint16_t p) { calculate_bandwidth(v, p, log_sink(app.log)); }},
+      {"probe_camera", Tab::Probe, 0x04A9, 0x3218,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { run_deep_probe(app.log, v, p); }},
+      {"probe_reader", Tab::Probe, 0x072F, 0x90CC,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { run_deep_probe(app.log, v, p); }},
+      {"probe_printer_fallback", Tab::Probe, 0x03F0, 0x2B17,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { run_deep_probe(app.log, v, p); }},
+      {"probe_label_printer", Tab::Probe, 0x0A5F, 0x0080,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) { run_deep_probe(app.log, v, p); }},
+      {"firmware_dfu", Tab::Firmware, 0x0483, 0xDF11,
+       [](AppState& app, std::uint16_t v, std::uint16_t p) {
+         app.firmware_path = (sim::current()->temp_folder() / "firmware.bin").string();
+         read_firmware(v, p, app.firmware_path, log_sink(app.log));
+       }},
   };
   for (const JobScene& j : job_scenes)
     s.push_back({j.name, [j](AppState& app) {

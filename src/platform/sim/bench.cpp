@@ -2,6 +2,7 @@
 // It covers every class the tools treat specially, both driver situations,
 // hubs two deep, a controller that will not open, and the two ways the Plug
 // and Play list and the hub walk can disagree.
+#include "platform/sim/bench_class_probes.h"
 #include "platform/sim/bench_probes.h"
 #include "platform/sim/sim.h"
 
@@ -251,13 +252,14 @@ std::shared_ptr<Machine> make_bench() {
   xhci.attach(9, billboard());
   add_probe_bench(*m, xhci, 10);
 
-  auto& ehci = m->add_controller(4).root_hub();
+  auto& ehci = m->add_controller(5).root_hub();
   ehci.attach(1, bluetooth());
   ehci.attach(2, capture_card());
   // Reached by the hub walk, but not in the Plug and Play list.
   ehci.attach(3, device(0x1209, 0x0001).strings3("pid.codes", "Test PID", "").unlisted()
                      .config(ConfigBuilder(1, 0x80, 50).interface(0, 0, 0xFF, 0, 0)));
   attach_console_bench(*m, ehci, 4);
+  add_class_probe_bench(*m, ehci, 5);
 
   // Its devices are listed by Plug and Play but no hub walk reaches them.
   m->add_failing_controller(5);

@@ -46,6 +46,7 @@ struct Machine::Impl {
   std::optional<std::chrono::system_clock::time_point> wall_clock;
   std::map<Script, Bytes> script_outputs;
   std::map<std::string, Bytes> command_answers;
+  std::vector<Printer> printers;
   std::vector<std::string> unrecognised;
   std::filesystem::path temp;
   bool owns_temp = true;  // removed with the machine
@@ -127,6 +128,9 @@ bool known_file(const Machine::Impl& m, const std::string& path);
 std::uint32_t detached_start_result(Machine::Impl& m, const std::string& program);
 // Whether a device's interface path is there to list and open.
 inline bool interface_active(const Device& d) { return d.has_interface && !d.disabled; }
+// The printer probe's list of USB printers, when `command` is its command
+// (shell_printers.cpp).
+std::optional<std::string> answer_printer_list(const Machine::Impl& m, const std::string& command);
 // CommandLineToArgvW's splitting rules.
 std::vector<std::u16string> split_command_line(std::u16string_view line);
 

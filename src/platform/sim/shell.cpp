@@ -327,6 +327,7 @@ StandInAnswer run_stand_in(Machine::Impl& m, const std::u16string& program, cons
   if (starts_with(command_form)) {
     if (auto it = m.command_answers.find(args.back()); it != m.command_answers.end())
       return platform::RunResult{platform::CapturedOutput{it->second, {}}, {0}};
+    if (auto printers = answer_printer_list(m, args.back())) return output(m, *printers);
     if (auto ids = match_template(args.back(), kPowerStatusScript)) {
       if (auto it = m.script_outputs.find(Script::PowerStatus); it != m.script_outputs.end())
         return platform::RunResult{platform::CapturedOutput{it->second, {}}, {0}};

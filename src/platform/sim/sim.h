@@ -233,13 +233,14 @@ enum class FaultAction {
   Empty,         // a WinUSB transfer succeeds with no data, whatever the device holds
 };
 
+// WinUSB faults come before the device: a failed or empty transfer leaves
+// its IN queue and its hooks untouched. A short IN read drops the rest of
+// the packet it cut, as a device that ends its transfer early.
+//
 // ReadFile, WriteFile and MoveFile are the user's files (read_file,
 // write_new_file, move_file_replacing); `target_contains` matches their path
 // (for MoveFile the destination). A failed WriteFile leaves the new file
 // behind half written, as a full disk would.
-// WinUSB faults come before the device: a failed or empty transfer leaves
-// its IN queue and its hooks untouched. A short IN read drops the rest of
-// the packet it cut, as a device that ends its transfer early.
 enum class FaultOn { DeviceIoControl, CreateFile, WriteFile, ReadFile, MoveFile, ControlTransfer, ReadPipe, WritePipe };
 
 // Applies to every matching call; `times` < 0 means always. The first `skip`
@@ -257,6 +258,13 @@ struct Fault {
   std::uint32_t actual_length = 0;
   int times = -1;
   int skip = 0;
+};
+
+// A printer as the system's printer list (Get-Printer) shows it.
+struct Printer {
+  std::string name;
+  std::string driver;
+  std::string port;  // "USB001", "PORTPROMPT:", ...
 };
 
 // The program's fixed scripts that the stand-in recognises.
@@ -291,6 +299,8 @@ class Machine {
 
   // The system programs. PowerShell missing: its start fails with error 2.
   void set_powershell_present(bool present);
+  // The system's printers, in the order Get-Printer lists them.
+  void add_printer(Printer p);
   // Replaces the stand-in's answer to one script with these exact bytes.
   void set_script_output(Script s, Bytes out);
   void clear_script_output(Script s);
