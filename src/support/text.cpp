@@ -198,8 +198,8 @@ const lower_case_table::Mapping* find_mapping(std::span<const lower_case_table::
   return it != table.end() && it->from == c ? &*it : nullptr;
 }
 
-// Where a code point leaves the context of a word end: a cased letter
-// counts as a letter even where it is also case-ignorable.
+// How a code point counts when deciding whether a word ends: a cased letter
+// counts as cased even where it is also case-ignorable.
 enum class CaseContext { Cased, Ignorable, Other };
 
 CaseContext case_context(char32_t c) {
