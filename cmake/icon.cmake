@@ -12,29 +12,14 @@
 set(_icon_dir "${CMAKE_BINARY_DIR}/icon")
 set(VARNOKT_ICON_PNG "${_icon_dir}/varnokt.png")
 set(VARNOKT_ICON_ICO "${_icon_dir}/varnokt.ico")
-set(_make_icon_source "${PROJECT_SOURCE_DIR}/assets/make_icon.cpp")
 file(MAKE_DIRECTORY "${_icon_dir}")
 
-if(CMAKE_CROSSCOMPILING)
-  # The target compiler makes Windows programs; the host's own compiler
-  # builds the generator.
-  find_program(VARNOKT_HOST_CXX NAMES c++ g++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
-  set(_make_icon "${_icon_dir}/make_icon")
-  add_custom_command(OUTPUT "${_make_icon}"
-    COMMAND "${VARNOKT_HOST_CXX}" -std=c++20 -O2 "${_make_icon_source}" -o "${_make_icon}"
-    DEPENDS "${_make_icon_source}"
-    COMMENT "Building the icon generator for the build machine"
-    VERBATIM)
-  set(_make_icon_depends "${_make_icon}")
-else()
-  add_executable(varnokt_make_icon "${_make_icon_source}")
-  set(_make_icon "$<TARGET_FILE:varnokt_make_icon>")
-  set(_make_icon_depends varnokt_make_icon)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/host_program.cmake)
+varnokt_host_program(make_icon "${PROJECT_SOURCE_DIR}/assets/make_icon.cpp")
 
 add_custom_command(OUTPUT "${VARNOKT_ICON_PNG}" "${VARNOKT_ICON_ICO}"
-  COMMAND "${_make_icon}" "${_icon_dir}"
-  DEPENDS ${_make_icon_depends}
+  COMMAND ${make_icon_COMMAND} "${_icon_dir}"
+  DEPENDS ${make_icon_DEPENDS}
   COMMENT "Drawing the icon"
   VERBATIM)
 

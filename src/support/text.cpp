@@ -1,6 +1,9 @@
 #include "support/text.h"
 
-#include <array>
+#include <algorithm>
+#include <iterator>
+
+#include "support/lower_case_table.h"
 
 namespace varnokt {
 namespace {
@@ -197,23 +200,43 @@ std::string trim_end(std::string_view text) {
 
 namespace {
 
-char32_t lower_code_point(char32_t c) {
-  if (c >= U'A' && c <= U'Z') return c + 0x20;
-  if (c < 0x80) return c;
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
-  if (c >= 0x100 && c <= 0x17F) {
-    if (c == 0x130) return U'i';  // capital I with dot: its simple mapping
-    if (c == 0x178) return 0xFF;
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c % 2 == 1) ? c + 1 : c;
-    if (c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    return (c % 2 == 0) ? c + 1 : c;
+bool in_ranges(std::span<const lower_case_table::Range> ranges, char32_t c) {
+  const auto it = std::upper_bound(ranges.begin(), ranges.end(), c,
+                                   [](char32_t v, const lower_case_table::Range& r) { return v < r.first; });
+  return it != ranges.begin() && c <= std::prev(it)->last;
+}
+
+const lower_case_table::Mapping* find_mapping(std::span<const lower_case_table::Mapping> table, char32_t c) {
+  const auto it = std::lower_bound(table.begin(), table.end(), c,
+                                   [](const lower_case_table::Mapping& m, char32_t v) { return m.from < v; });
+  return it != table.end() && it->from == c ? &*it : nullptr;
+}
+
+// How a code point counts when deciding whether a word ends: a cased letter
+// counts as cased even where it is also case-ignorable.
+enum class CaseContext { Cased, Ignorable, Other };
+
+CaseContext case_context(char32_t c) {
+  if (in_ranges(lower_case_table::cased(), c)) return CaseContext::Cased;
+  if (in_ranges(lower_case_table::case_ignorable(), c)) return CaseContext::Ignorable;
+  return CaseContext::Other;
+}
+
+// True when a cased letter follows `at`, past any case-ignorable ones.
+bool cased_letter_follows(std::string_view s, std::size_t at) {
+  while (at < s.size()) {
+    bool ok;
+    const char32_t cp = decode_one(s, at, ok);
+    if (!ok) return false;
+    const CaseContext context = case_context(cp);
+    if (context != CaseContext::Ignorable) return context == CaseContext::Cased;
   }
-  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
-  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-  if (c >= 0x460 && c <= 0x4FF && c % 2 == 0 && !(c >= 0x482 && c <= 0x489)) return c + 1;
-  if (c >= 0xFF21 && c <= 0xFF3A) return c + 0x20;
-  return c;
+  return false;
+}
+
+void append_mapping(std::string& out, const lower_case_table::Mapping& m) {
+  for (char32_t c : m.to)
+    if (c != 0) append_utf8(out, c);
 }
 
 }  // namespace
@@ -221,6 +244,9 @@ char32_t lower_code_point(char32_t c) {
 std::string unicode_lower(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  // A cased letter came before, past any case-ignorable ones: the condition
+  // for a word-final form, together with no cased letter after.
+  bool after_cased = false;
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t start = i;
@@ -228,9 +254,19 @@ std::string unicode_lower(std::string_view text) {
     const char32_t cp = decode_one(text, i, ok);
     if (!ok) {
       out.append(text.substr(start, i - start));
+      after_cased = false;
       continue;
     }
-    append_utf8(out, lower_code_point(cp));
+    const auto* final_form = find_mapping(lower_case_table::final_sigma_mappings(), cp);
+    if (final_form && after_cased && !cased_letter_follows(text, i)) {
+      append_mapping(out, *final_form);
+    } else if (const auto* m = find_mapping(lower_case_table::mappings(), cp)) {
+      append_mapping(out, *m);
+    } else {
+      append_utf8(out, cp);
+    }
+    const CaseContext context = case_context(cp);
+    if (context != CaseContext::Ignorable) after_cased = context == CaseContext::Cased;
   }
   return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Text helpers shared by every subsystem: lossy decoding of UTF-16 and UTF-8
 // (one U+FFFD per bad unit or maximal invalid subsequence), Unicode trimming,
-// and ASCII case mapping that leaves other bytes alone.
+// Unicode lower-casing, and ASCII case mapping that leaves other bytes alone.
 
 #include <cstdint>
 #include <span>
@@ -37,8 +37,9 @@ std::string trim(std::string_view text);
 std::string trim_end(std::string_view text);
 
 std::string ascii_upper(std::string_view text);
-// Simple Unicode lower-case mapping for the scripts device names use (Latin,
-// Greek, Cyrillic, full-width forms); other code points stay as they are.
+// Unicode lower-case mapping of the whole text: each code point's full
+// mapping (U+0130 becomes "i" and U+0307), capital sigma as "ς" at the end of
+// a word; invalid UTF-8 bytes stay as they are.
 std::string unicode_lower(std::string_view text);
 std::string ascii_lower(std::string_view text);
 

@@ -55,6 +55,23 @@ TEST(FilterDevices, MatchesNameIdsClassAndManufacturer) {
   }
 }
 
+TEST(FilterDevices, FoldsCaseAsUnicodeDoes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ά", "Άλφα"},               // accented Greek capital
+      {"ӂ", "Ӂ reader"},           // Cyrillic U+04C1
+      {"ɓ", "Ɓeta"},               // Latin Extended-B
+      {"odos", "ODOS"},
+      {"οδος", "ΟΔΟΣ"},            // word-final sigma on both sides
+      {"ΟΔΟΣ", "οδος"},
+  };
+  for (const auto& [filter, product] : cases) {
+    AppState app;
+    app.devices = {info(0x1234, 0x5678, UsbClass::Hid, product)};
+    app.filter = filter;
+    EXPECT_EQ(filtered_indices(app).size(), 1u) << filter << " / " << product;
+  }
+}
+
 using test::usb_record;
 
 TEST(RefreshDevices, ClearsWhatItMustAndKeepsTheRest) {

@@ -41,7 +41,7 @@ class PowerQuerySim : public ::testing::Test {
  protected:
   void SetUp() override {
     auto& root = machine->add_controller().root_hub();
-    root.attach(1, sim::device(0x1111, 0x0001).named("On")).selective_suspend = "1";
+    root.attach(1, sim::device(0x1111, 0x0001).named("On")).selective_suspend.emplace("1");
     root.attach(2, sim::device(0x1111, 0x0002).named("Absent"));
     auto& binary = root.attach(3, sim::device(0x1111, 0x0003).named("Binary"));
     binary.selective_suspend = "1 0 0 0";

@@ -231,7 +231,7 @@ std::shared_ptr<Machine> make_bench() {
   m->use_shared_temp_folder();
 
   auto& xhci = m->add_controller(10).root_hub();
-  xhci.attach(1, mouse()).selective_suspend = "1";
+  xhci.attach(1, mouse()).selective_suspend.emplace("1");
   xhci.attach(2, keyboard());
   auto& hub = xhci.attach_hub(3, device(0x05E3, 0x0610).release(0x9223).strings3("GenesysLogic", "USB2.0 Hub", "")
                                      .config(ConfigBuilder(1, 0xE0, 50).interface(0, 0, 9, 0, 1).endpoint(0x81, 3, 1, 12)),
@@ -243,10 +243,10 @@ std::shared_ptr<Machine> make_bench() {
   inner.attach(1, card_reader());
   inner.attach(3, serial_adapter());
   auto& stick = hub.attach(4, storage_stick());
-  stick.selective_suspend = "0";
+  stick.selective_suspend.emplace("0");
   xhci.attach(4, webcam());
   xhci.attach(5, headset());
-  xhci.attach(6, dfu_board()).selective_suspend = "1 0 0 0";
+  xhci.attach(6, dfu_board()).selective_suspend.emplace("1 0 0 0");
   xhci.attach(7, camera());
   xhci.attach(8, bare_vendor_device());
   xhci.attach(9, billboard());

@@ -193,7 +193,7 @@ std::string enumeration_answer(const Machine::Impl& m) {
   }
   if (objects.empty()) return {};
   if (objects.size() == 1) return objects[0] + "\r\n";
-  return "[" + fmt::format("{}", fmt::join(objects, ",")) + "]\r\n";
+  return fmt::format("[{}]\r\n", fmt::join(objects, ","));
 }
 
 // The console writes non-ASCII characters in its code page.

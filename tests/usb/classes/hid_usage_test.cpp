@@ -1,5 +1,6 @@
 #include "usb/classes/hid_usage.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace varnokt {
@@ -33,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         // every hex digit: four at least, more when the value needs them.
         UsageCase{0x10000, "0x10000"}, UsageCase{0x000C00E9, "0xC00E9"}, UsageCase{0x00010030, "0x10030"},
         UsageCase{0xFF000001, "0xFF000001"}, UsageCase{0xFFFFFFFF, "0xFFFFFFFF"}),
-    [](const auto& p) { return "v" + std::to_string(p.param.value); });
+    [](const auto& p) { return fmt::format("v{}", p.param.value); });
 
 }  // namespace
 }  // namespace varnokt
