@@ -38,7 +38,9 @@ bool filled_button(std::string_view text, bool enabled) {
   ImFont* font = text_font(TextStyle::Small);
   if (font) ImGui::PushFont(font);
   ImGui::PushStyleColor(ImGuiCol_Text, to_color(palette::kText));
-  ImGui::PushStyleColor(ImGuiCol_Button, to_color(palette::kCardFill));
+  // One fill in every state: hover and press show in the outline only.
+  for (ImGuiCol col : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive})
+    ImGui::PushStyleColor(col, to_color(palette::kCardFill));
   ImGui::PushStyleColor(ImGuiCol_Border, to_color(palette::kDim));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
   if (!enabled) ImGui::BeginDisabled();
@@ -47,9 +49,12 @@ bool filled_button(std::string_view text, bool enabled) {
   const ImGuiStyle& style = ImGui::GetStyle();
   const float height = std::max(26.0f, text_size.y + style.FramePadding.y * 2);
   const bool clicked = ImGui::Button(label_text.c_str(), ImVec2(0.0f, height));
+  if (enabled && (ImGui::IsItemHovered() || ImGui::IsItemActive()))
+    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                                        to_color(palette::kSecondary), style.FrameRounding, 0, 1.0f);
   if (!enabled) ImGui::EndDisabled();
   ImGui::PopStyleVar();
-  ImGui::PopStyleColor(3);
+  ImGui::PopStyleColor(5);
   if (font) ImGui::PopFont();
   return clicked && enabled;
 }
