@@ -1,5 +1,7 @@
 #include "ui/widgets.h"
 
+#include <cfloat>
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
@@ -85,6 +87,42 @@ TEST_F(FilledButtonFill, KeepsItsFillWhenHoveredAndPressed) {
   gui.set_mouse_down(false);
   draw();
   EXPECT_TRUE(clicked);
+}
+
+// Two-column key and value rows: the values start one spacing after the
+// widest key, in the very first frame, and every cell shows whole.
+TEST(KeyValueGrid, ColumnsFitTheirWidestCellInTheFirstFrame) {
+  ImGuiHarness gui;
+  set_rect_recording(true);
+  const std::string inf = "oem1234567890_a_very_long_driver_package_name.inf";
+  gui.frame([&] {
+    test::begin_test_window("widgets", ImVec2(800.0f, 200.0f));
+    Grid grid("kv", ImVec2(16.0f, 4.0f));
+    key_value_label(grid, "Service", "WinUSB");
+    key_value_label(grid, "Selective Suspend", inf);
+    grid.draw();
+    record_last_item("grid");
+    ImGui::End();
+  });
+  const ImRect short_key = *recorded_rect(grid_cell_key("kv", 0, 0));
+  const ImRect long_key = *recorded_rect(grid_cell_key("kv", 1, 0));
+  const ImRect first_value = *recorded_rect(grid_cell_key("kv", 0, 1));
+  const ImRect long_value = *recorded_rect(grid_cell_key("kv", 1, 1));
+  EXPECT_FLOAT_EQ(short_key.Min.x, long_key.Min.x);
+  EXPECT_FLOAT_EQ(first_value.Min.x, long_key.Max.x + 16.0f);
+  EXPECT_FLOAT_EQ(long_value.Min.x, first_value.Min.x);
+  EXPECT_NEAR(long_key.Min.y - first_value.Max.y, 4.0f, 1.0f);
+  ImFont* mono = text_font(TextStyle::Monospace);
+  EXPECT_FLOAT_EQ(long_value.GetWidth(),
+                  std::ceil(mono->CalcTextSizeA(mono->FontSize, FLT_MAX, 0.0f, inf.c_str()).x));
+  // The grid is one item as wide as its widest row, and clips no cell.
+  EXPECT_FLOAT_EQ(recorded_rect("grid")->Max.x, long_value.Max.x);
+  for (std::size_t r = 0; r < 2; ++r)
+    for (std::size_t c = 0; c < 2; ++c) {
+      const std::string key = grid_cell_key("kv", r, c);
+      EXPECT_TRUE(recorded_clip_rect(key)->Contains(*recorded_rect(key))) << key;
+    }
+  set_rect_recording(false);
 }
 
 }  // namespace
