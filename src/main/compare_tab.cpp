@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "main/compare_rows.h"
 #include "ui/spacing.h"
 #include "ui/widgets.h"
@@ -20,18 +22,33 @@ float picker_width(const std::vector<DeviceInfo>& devices) {
   return std::min(w + ImGui::GetFrameHeight() + ImGui::GetStyle().FramePadding.x * 2.0f, 320.0f);
 }
 
+// Device text is drawn as text only: ImGui would end a label at "##" and
+// take "###" for an id, so each row is a blank selectable under the row's
+// index with the text drawn over it, and the face is a custom preview.
 void draw_device_picker(const char* id, const std::vector<DeviceInfo>& devices, std::optional<std::size_t>& pick,
                         float width) {
-  const std::string face = picker_face(devices, pick);
+  const std::string_view key = std::string_view(id).substr(2);  // without the "##"
   ImGui::SetNextItemWidth(width);
-  if (ImGui::BeginCombo(id, face.c_str())) {
+  if (ImGui::BeginCombo(id, nullptr, ImGuiComboFlags_CustomPreview)) {
     for (std::size_t i = 0; i < devices.size(); ++i) {
+      const std::string text = picker_row_text(devices[i]);
+      const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
       ImGui::PushID(static_cast<int>(i));
-      const std::string text = picker_row_text(devices[i]) + "##pick";
-      if (ImGui::Selectable(text.c_str(), picker_row_selected(pick, i))) pick = i;
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      if (ImGui::Selectable("##pick", picker_row_selected(pick, i), ImGuiSelectableFlags_SpanAvailWidth, size))
+        pick = i;
+      if (rect_recording()) record_last_item(fmt::format("{}_row:{}", key, i));
+      ImGui::SetCursorScreenPos(at);  // the text over the row; the cursor ends below both
+      ImGui::TextUnformatted(text.data(), text.data() + text.size());
       ImGui::PopID();
     }
     ImGui::EndCombo();
+  }
+  record_last_item(key);
+  if (ImGui::BeginComboPreview()) {
+    const std::string face = picker_face(devices, pick);
+    ImGui::TextUnformatted(face.data(), face.data() + face.size());
+    ImGui::EndComboPreview();
   }
 }
 
