@@ -71,5 +71,30 @@ TEST_F(ComparePicker, ThePickedRowIsTheOneClicked) {
   EXPECT_TRUE(contains(text, "###x")) << text;
 }
 
+// Where the row cannot hold both faces whole, picker B takes a line of its
+// own and both faces still show whole.
+TEST_F(ComparePicker, InANarrowRegionTheFacesStayWhole) {
+  app.devices[0].product = "A product with quite a long name";
+  app.compare_a = 0;
+  app.compare_b = 2;
+  float face = 0.0f;
+  gui.frame([&] {
+    test::begin_test_window("compare", ImVec2(340.0f, 600.0f));
+    draw_compare_tab(app);
+    face = ImGui::CalcTextSize("A product with quite a long name").x + ImGui::GetFrameHeight() +
+           2.0f * ImGui::GetStyle().FramePadding.x;
+    ImGui::End();
+  });
+  const ImRect a = *recorded_rect("compare_a");
+  const ImRect b = *recorded_rect("compare_b");
+  EXPECT_GE(a.GetWidth(), face);
+  EXPECT_GE(b.GetWidth(), face);
+  EXPECT_GT(b.Min.y, a.Max.y);  // the next line
+  EXPECT_LE(std::max(a.Max.x, b.Max.x), 340.0f);
+
+  draw();  // wide enough: one row
+  EXPECT_FLOAT_EQ(recorded_rect("compare_b")->Min.y, recorded_rect("compare_a")->Min.y);
+}
+
 }  // namespace
 }  // namespace varnokt
