@@ -70,7 +70,7 @@ struct LogPanel : ::testing::Test {
 // Entries that end with a line feed are one line high, as ImGui draws them.
 TEST_F(LogPanel, StuckToTheEndItShowsEveryEntryThatFits) {
   constexpr std::size_t kCount = 60;
-  for (std::size_t i = 0; i < kCount; ++i) push_log_line(*log, fmt::format("entry {}\n", i));
+  for (std::size_t i = 0; i < kCount; ++i) push_log_line(*log, fmt::format("entry {:03}\n", i));
   draw();
   draw();
   const ImGuiWindow* w = view();
@@ -79,7 +79,7 @@ TEST_F(LogPanel, StuckToTheEndItShowsEveryEntryThatFits) {
   const auto fit = static_cast<std::size_t>(w->InnerRect.GetHeight() / pitch);
   ASSERT_GE(fit, 10u);
   for (std::size_t i = kCount - fit; i < kCount; ++i)
-    EXPECT_NE(text.find(fmt::format("entry {}\n", i)), std::string::npos) << i << "\n" << text;
+    EXPECT_NE(text.find(fmt::format("entry {:03}", i)), std::string::npos) << i << "\n" << text;
   // The last entry sits at the bottom of the view.
   const ImRect last = *recorded_rect(fmt::format("log_entry:{}", kCount - 1));
   EXPECT_NEAR(last.Max.y, w->InnerRect.Max.y, 1.0f);
