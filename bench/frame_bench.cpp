@@ -9,8 +9,9 @@
 // the first frame after a log fills measures every line once (reported as
 // first_frame_ms). The heap the log holds per line and the heap the log
 // panel keeps per line beside it are measured too (glibc's mallinfo2, before
-// and after). The last lines compare the large frames with the small one,
-// whose cost they must stay within 1.5 times of.
+// and after). Each case runs nine times, interleaved with the others; the
+// last lines compare the fastest run of each large case with the fastest of
+// the small one, whose cost they must stay within 1.5 times of.
 //
 // BM_StartToFirstFrame: from just before the varnokt executable starts to
 // the first frame on screen, on an X display (run this program under
@@ -22,12 +23,15 @@
 // the time includes its first enumeration.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -152,11 +156,16 @@ void BM_Frame(benchmark::State& state) {
   sim::install(nullptr);
 }
 
+// On a shared machine a frame's time is mostly what the others leave it: the
+// runs of the cases are interleaved (see main) and the comparison takes the
+// fastest of each case's runs.
 BENCHMARK(BM_Frame)
     ->ArgNames({"devices", "lines"})
     ->Args({10, 10})
     ->Args({127, 100000})
     ->Args({127, 1000000})
+    ->Repetitions(9)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMicrosecond);
 
 #if defined(VARNOKT_FIRST_FRAME)
@@ -190,31 +199,40 @@ class Reporter : public benchmark::ConsoleReporter {
   Reporter() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        counters_[run.benchmark_name()] = run.counters;
+    // The fastest run of a case when it was repeated, else its one run.
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Iteration && !fastest_.contains(name)) {
+        cpu_[name] = run.GetAdjustedCPUTime();
+        counters_[name] = run.counters;
+      } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+        fastest_.insert(name);
+        cpu_[name] = run.GetAdjustedCPUTime();
       }
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto small = cpu_.find("BM_Frame/devices:10/lines:10");
+    const std::string repeats = fastest_.empty() ? "" : "/repeats:9";
+    const auto small = cpu_.find("BM_Frame/devices:10/lines:10" + repeats);
     if (small == cpu_.end() || small->second <= 0.0) return;
     for (const char* lines : {"100000", "1000000"}) {
-      const std::string name = fmt::format("BM_Frame/devices:127/lines:{}", lines);
+      const std::string name = fmt::format("BM_Frame/devices:127/lines:{}{}", lines, repeats);
       const auto large = cpu_.find(name);
       if (large == cpu_.end()) continue;
       const double ratio = large->second / small->second;
       auto& c = counters_[name];
-      std::printf("127 devices and %s log lines: frame CPU time %.2fx that of 10 and 10 (%s 1.5x); "
+      std::printf("127 devices and %s log lines: fastest frame CPU time %.1f us, %.2fx that of 10 and 10 (%s 1.5x); "
                   "the log holds %.1f B per line, the log panel keeps %.1f B per line beside it\n",
-                  lines, ratio, ratio <= 1.5 ? "within" : "OVER", c["log_B_per_line"].value,
+                  lines, large->second, ratio, ratio <= 1.5 ? "within" : "OVER", c["log_B_per_line"].value,
                   c["panel_B_per_line"].value);
     }
   }
 
  private:
   std::map<std::string, double> cpu_;
+  std::set<std::string> fastest_;
   std::map<std::string, benchmark::UserCounters> counters_;
 };
 
@@ -222,6 +240,12 @@ class Reporter : public benchmark::ConsoleReporter {
 }  // namespace varnokt
 
 int main(int argc, char** argv) {
+  // Repeated runs interleaved, unless the command line says otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   varnokt::Reporter reporter;

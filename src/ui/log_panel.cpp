@@ -1,6 +1,7 @@
 #include "ui/log_panel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -13,21 +14,31 @@
 namespace varnokt {
 namespace {
 
-// Where each entry of the log ends in the list, worked out once per entry as
-// it arrives, from the sizes ImGui gives its text and hint line: the log only
-// grows between clears, so a frame measures the lines pushed since the last
-// one and then copies and draws only the lines in view. The panel keeps no
-// copy of the text, only one float per entry.
+// What the panel knows of each entry, worked out once as it arrives: where
+// it ends in the list, from the sizes ImGui gives its text and hint line, and
+// its colour and hint. The log only grows between clears, so a frame measures
+// the lines pushed since the last one and then copies and draws only the
+// lines in view. The panel keeps no copy of the text: five bytes per entry.
+struct Hint {
+  std::string_view text;
+  ImVec2 size;
+};
+
+// An entry's colour in the low three bits, 1 + its slot in the hint list
+// above them (0: no hint). The hint table has far fewer rows than 31.
+using EntryStyle = std::uint8_t;
+constexpr unsigned kColourBits = 3;
+
 struct PanelLayout {
   std::uint64_t generation = 0;
   const ImFont* font = nullptr;  // what the layout was measured with
   const ImFont* hint_font = nullptr;
   float spacing = 0.0f;
   std::vector<float> bottom;  // of each entry, its item spacing included
-  double height = 0.0;        // the running total, summed exactly
-  float width = 0.0f;         // of the widest line drawn
-  // Hints are a few fixed texts: each measured once.
-  std::vector<std::pair<const char*, ImVec2>> hint_sizes;
+  std::vector<EntryStyle> style;
+  double height = 0.0;  // the running total, summed exactly
+  float width = 0.0f;   // of the widest line drawn
+  std::vector<Hint> hints;  // each hint text met, measured once
 };
 
 PanelLayout& layout() {
@@ -46,20 +57,29 @@ void start_layout(PanelLayout& p, std::uint64_t generation, const ImFont* font, 
   p.hint_font = hint_font;
   p.spacing = spacing;
   std::vector<float>().swap(p.bottom);  // a cleared log frees the layout too
+  std::vector<EntryStyle>().swap(p.style);
   p.height = 0.0;
   p.width = 0.0f;
 }
 
 ImVec2 text_size(std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()); }
 
-ImVec2 hint_size(PanelLayout& p, std::string_view hint, ImFont* hint_font) {
-  for (const auto& [text, size] : p.hint_sizes)
-    if (text == hint.data()) return size;
+// The hint's slot in the layout's list, measuring it when first met.
+std::size_t hint_slot(PanelLayout& p, std::string_view hint, ImFont* hint_font) {
+  for (std::size_t i = 0; i < p.hints.size(); ++i)
+    if (p.hints[i].text.data() == hint.data()) return i;
   ImGui::PushFont(hint_font);
-  const ImVec2 size = text_size(hint);
+  p.hints.push_back({hint, text_size(hint)});
   ImGui::PopFont();
-  p.hint_sizes.emplace_back(hint.data(), size);
-  return size;
+  return p.hints.size() - 1;
+}
+
+LogColor entry_colour(EntryStyle s) { return static_cast<LogColor>(s & ((1u << kColourBits) - 1)); }
+
+std::optional<Hint> entry_hint(const PanelLayout& p, EntryStyle s) {
+  const unsigned slot = s >> kColourBits;
+  if (slot == 0) return std::nullopt;
+  return p.hints[slot - 1];
 }
 
 // Measures the entries the layout has not seen yet. Called with the line
@@ -67,7 +87,7 @@ ImVec2 hint_size(PanelLayout& p, std::string_view hint, ImFont* hint_font) {
 void catch_up(PanelLayout& p, const SharedLog& log, ImFont* font, ImFont* hint_font, float spacing) {
   if (p.font != font || p.hint_font != hint_font || p.spacing != spacing) {
     start_layout(p, p.generation, font, hint_font, spacing);
-    p.hint_sizes.clear();
+    p.hints.clear();
   }
   for (;;) {
     const LogSlice slice = log_slice(log, p.bottom.size(), kMeasureChunk);
@@ -80,14 +100,18 @@ void catch_up(PanelLayout& p, const SharedLog& log, ImFont* font, ImFont* hint_f
       const ImVec2 size = text_size(line);
       double h = size.y + spacing;
       float w = size.x;
+      auto style = static_cast<unsigned>(log_line_color(line));
       if (const auto hint = log_hint(line)) {
-        const ImVec2 hs = hint_size(p, *hint, hint_font);
-        h += hs.y + spacing;
-        w = std::max(w, hs.x);
+        const std::size_t slot = hint_slot(p, *hint, hint_font);
+        IM_ASSERT(slot + 1 < (1u << (8 - kColourBits)));
+        style |= static_cast<unsigned>(slot + 1) << kColourBits;
+        h += p.hints[slot].size.y + spacing;
+        w = std::max(w, p.hints[slot].size.x);
       }
       p.height += h;
       p.width = std::max(p.width, w);
       p.bottom.push_back(static_cast<float>(p.height));
+      p.style.push_back(static_cast<EntryStyle>(style));
     }
     if (p.bottom.size() >= slice.total || slice.lines.empty()) return;
   }
@@ -114,11 +138,11 @@ void draw_entries(const SharedLog& log, const PanelLayout& p, ImFont* font, ImFo
   ImGui::SetCursorPosY(ImGui::GetCursorPosY() + entry_top(p, first));
   const bool recording = rect_recording();
   for (std::size_t k = 0; k < slice.lines.size(); ++k) {
-    const std::string& line = slice.lines[k];
-    label(line, font, log_color_rgb(log_line_color(line)));
+    const EntryStyle style = p.style[first + k];
+    label(slice.lines[k], font, log_color_rgb(entry_colour(style)));
     if (recording) record_last_item(fmt::format("log_entry:{}", first + k));
-    if (const auto hint = log_hint(line)) {
-      label(*hint, hint_font, palette::kTeal);
+    if (const auto hint = entry_hint(p, style)) {
+      label(hint->text, hint_font, palette::kTeal);
       if (recording) record_last_item(fmt::format("log_hint:{}", first + k));
     }
   }

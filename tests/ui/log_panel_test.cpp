@@ -120,6 +120,37 @@ TEST_F(LogPanel, EveryScrollPositionShowsTheEntriesAtIt) {
   EXPECT_NEAR(recorded_rect(fmt::format("log_entry:{}", kCount - 1))->Max.y, view()->InnerRect.Max.y, 1.0f);
 }
 
+// Each entry in the colour of its rule, its hint line after it.
+TEST_F(LogPanel, EntriesTakeTheirColoursAndHints) {
+  const std::vector<std::pair<std::string, Rgb>> entries = {
+      {"=== Device Descriptor ===", palette::kLightBlue}, {"Error: ReadPipe failed", palette::kRed},
+      {"  idVendor 0x046D", palette::kValue},            {"[HIT] GET_STATUS", palette::kGreen},
+      {"Cannot open: denied", palette::kOrange},         {"plain", palette::kValue},
+  };
+  for (const auto& [line, colour] : entries) push_log_line(*log, line);
+  draw();
+  const ImGuiWindow* w = view();
+  ASSERT_NE(w, nullptr);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(entries[i].first);
+    const ImRect r = *recorded_rect(fmt::format("log_entry:{}", i));
+    int glyph_vertices = 0;
+    for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+      if (r.Contains(v.pos)) {
+        ++glyph_vertices;
+        EXPECT_EQ(v.col, IM_COL32(entries[i].second.r, entries[i].second.g, entries[i].second.b, 255));
+      }
+    EXPECT_GT(glyph_vertices, 0);
+    const std::optional<std::string_view> hint = log_hint(entries[i].first);
+    EXPECT_EQ(recorded_rect(fmt::format("log_hint:{}", i)).has_value(), hint.has_value());
+    if (hint) {
+      const std::size_t at = text.find(entries[i].first);
+      ASSERT_NE(at, std::string::npos) << text;
+      EXPECT_NE(text.find(*hint, at), std::string::npos) << text;
+    }
+  }
+}
+
 TEST_F(LogPanel, AnEmptyLogAsksForAnOperation) {
   draw();
   EXPECT_NE(text.find("Run an operation above"), std::string::npos) << text;
