@@ -4,10 +4,14 @@
 // BM_Frame: CPU time of one headless frame (an ImGui context over the
 // program's fonts, NewFrame / update_frame / Render, no renderer) on a
 // simulated machine with 10 devices and a 10-line log, and with 127 devices
-// and a 100,000-line log; the first device is selected and the Probe tab
-// shows the log panel. The figures are for frames after the first: the first
-// frame after a log fills copies and measures it once. The last line
-// compares the two.
+// and a 100,000- or 1,000,000-line log; the first device is selected and the
+// Probe tab shows the log panel. The figures are for frames after the first:
+// the first frame after a log fills measures every line once (reported as
+// first_frame_ms). The heap the log holds per line and the heap the log
+// panel keeps per line beside it are measured too (glibc's mallinfo2, before
+// and after). Each case runs nine times, interleaved with the others; the
+// last lines compare the fastest run of each large case with the fastest of
+// the small one, whose cost they must stay within 1.5 times of.
 //
 // BM_StartToFirstFrame: from just before the varnokt executable starts to
 // the first frame on screen, on an X display (run this program under
@@ -19,12 +23,17 @@
 // the time includes its first enumeration.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -105,6 +114,16 @@ class HeadlessGui {
   GuiContext gui_{make_repaint_signal(), [] {}};
 };
 
+// Heap bytes in use: the main arena and the blocks mapped apart.
+std::size_t heap_in_use() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+double per_line(std::size_t before, std::size_t after, std::int64_t lines) {
+  return after > before ? static_cast<double>(after - before) / static_cast<double>(lines) : 0.0;
+}
+
 void BM_Frame(benchmark::State& state) {
   const std::int64_t devices = state.range(0);
   const std::int64_t lines = state.range(1);
@@ -115,18 +134,39 @@ void BM_Frame(benchmark::State& state) {
   app.hotplug_started = true;  // no monitor thread enumerating beside the frames
   refresh_devices(app);
   if (static_cast<std::int64_t>(app.devices.size()) != devices) state.SkipWithError("not every device was found");
-  for (std::int64_t i = 0; i < lines; ++i) push_log_line(*app.log, log_line(i));
   app.selected_device = 0;
   app.current_tab = Tab::Probe;
-  for (int i = 0; i < 3; ++i) gui.frame(app);  // the log copied, the layout settled
+  for (int i = 0; i < 3; ++i) gui.frame(app);  // ImGui's own buffers made, over an empty log
+
+  const std::size_t before_log = heap_in_use();
+  for (std::int64_t i = 0; i < lines; ++i) push_log_line(*app.log, log_line(i));
+  const std::size_t before_panel = heap_in_use();
+  const auto start = std::chrono::steady_clock::now();
+  gui.frame(app);  // measures every line
+  const std::chrono::duration<double, std::milli> first_frame = std::chrono::steady_clock::now() - start;
+  for (int i = 0; i < 3; ++i) gui.frame(app);  // the layout settled
+  const std::size_t after_panel = heap_in_use();
 
   for (auto _ : state) gui.frame(app);
   state.counters["devices"] = static_cast<double>(app.devices.size());
-  state.counters["log_lines"] = static_cast<double>(log_snapshot(*app.log).size());
+  state.counters["log_lines"] = static_cast<double>(lines);
+  state.counters["log_B_per_line"] = per_line(before_log, before_panel, lines);
+  state.counters["panel_B_per_line"] = per_line(before_panel, after_panel, lines);
+  state.counters["first_frame_ms"] = first_frame.count();
   sim::install(nullptr);
 }
 
-BENCHMARK(BM_Frame)->ArgNames({"devices", "lines"})->Args({10, 10})->Args({127, 100000})->Unit(benchmark::kMicrosecond);
+// On a shared machine a frame's time is mostly what the others leave it: the
+// runs of the cases are interleaved (see main) and the comparison takes the
+// fastest of each case's runs.
+BENCHMARK(BM_Frame)
+    ->ArgNames({"devices", "lines"})
+    ->Args({10, 10})
+    ->Args({127, 100000})
+    ->Args({127, 1000000})
+    ->Repetitions(9)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->Unit(benchmark::kMicrosecond);
 
 #if defined(VARNOKT_FIRST_FRAME)
 void BM_StartToFirstFrame(benchmark::State& state) {
@@ -159,27 +199,53 @@ class Reporter : public benchmark::ConsoleReporter {
   Reporter() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    // The fastest run of a case when it was repeated, else its one run.
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Iteration && !fastest_.contains(name)) {
+        cpu_[name] = run.GetAdjustedCPUTime();
+        counters_[name] = run.counters;
+      } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+        fastest_.insert(name);
+        cpu_[name] = run.GetAdjustedCPUTime();
+      }
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto small = cpu_.find("BM_Frame/devices:10/lines:10");
-    const auto large = cpu_.find("BM_Frame/devices:127/lines:100000");
-    if (small != cpu_.end() && large != cpu_.end() && small->second > 0.0)
-      std::printf("frame CPU time, 127 devices and 100000 log lines against 10 and 10: %.2fx\n",
-                  large->second / small->second);
+    const std::string repeats = fastest_.empty() ? "" : "/repeats:9";
+    const auto small = cpu_.find("BM_Frame/devices:10/lines:10" + repeats);
+    if (small == cpu_.end() || small->second <= 0.0) return;
+    for (const char* lines : {"100000", "1000000"}) {
+      const std::string name = fmt::format("BM_Frame/devices:127/lines:{}{}", lines, repeats);
+      const auto large = cpu_.find(name);
+      if (large == cpu_.end()) continue;
+      const double ratio = large->second / small->second;
+      auto& c = counters_[name];
+      std::printf("127 devices and %s log lines: fastest frame CPU time %.1f us, %.2fx that of 10 and 10 (%s 1.5x); "
+                  "the log holds %.1f B per line, the log panel keeps %.1f B per line beside it\n",
+                  lines, large->second, ratio, ratio <= 1.5 ? "within" : "OVER", c["log_B_per_line"].value,
+                  c["panel_B_per_line"].value);
+    }
   }
 
  private:
   std::map<std::string, double> cpu_;
+  std::set<std::string> fastest_;
+  std::map<std::string, benchmark::UserCounters> counters_;
 };
 
 }  // namespace
 }  // namespace varnokt
 
 int main(int argc, char** argv) {
+  // Repeated runs interleaved, unless the command line says otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   varnokt::Reporter reporter;

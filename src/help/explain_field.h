@@ -1,11 +1,11 @@
 #pragma once
-// Drawing of one explained key and value pair (see field_explanations.h),
-// and the hover text that the Tree tab uses for its explanations.
+// One explained key and value pair of a grid (see field_explanations.h).
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "ui/widgets.h"
 #include "usb/classes/usb_class.h"
 
 namespace varnokt {
@@ -23,13 +23,9 @@ struct ExplainedField {
 
 ExplainedField explained_field(std::string_view key, std::string_view value);
 
-// A small grey key label that shows its explanation on hover (known keys
-// only), then a monospace value label. Inside a table the two labels fill
-// the next two cells and the caller starts the next row; elsewhere they
-// share a line.
-void explain_field(std::string_view key, std::string_view value);
-
-// While the last item is hovered, shows `text` as a small, wrapped tooltip.
-void explanation_tooltip(std::string_view text);
+// Adds one pair to `grid`: a small grey key label that shows its
+// explanation on hover (known keys only), then a monospace value label,
+// recorded as "field_key:{key}" and "field_value:{key}".
+void explain_field(Grid& grid, std::string_view key, std::string_view value);
 
 }  // namespace varnokt

@@ -1,5 +1,6 @@
 #include "jobs/shared_log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -45,17 +46,15 @@ void replace_log(SharedLog& log, std::vector<std::string> lines) {
   }
 }
 
-bool update_log_copy(const SharedLog& log, LogCopy& copy) {
+LogSlice log_slice(const SharedLog& log, std::size_t first, std::size_t count) {
   std::lock_guard lock(log.mutex);
-  const bool fresh = copy.generation != log.generation || copy.lines.size() > log.lines.size();
-  if (fresh) {
-    copy.generation = log.generation;
-    copy.lines = log.lines;
-    return true;
+  LogSlice slice{log.generation, log.lines.size(), {}};
+  if (first < log.lines.size()) {
+    const std::size_t end = first + std::min(count, log.lines.size() - first);
+    slice.lines.assign(log.lines.begin() + static_cast<std::ptrdiff_t>(first),
+                       log.lines.begin() + static_cast<std::ptrdiff_t>(end));
   }
-  copy.lines.insert(copy.lines.end(), log.lines.begin() + static_cast<std::ptrdiff_t>(copy.lines.size()),
-                    log.lines.end());
-  return false;
+  return slice;
 }
 
 LogSink log_sink(LogHandle log) {

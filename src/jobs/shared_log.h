@@ -35,14 +35,16 @@ void clear_log(SharedLog& log);
 std::vector<std::string> log_snapshot(const SharedLog& log);
 // Whether the log holds no line, without copying it.
 bool log_snapshot_is_empty(const SharedLog& log);
-// What the log panel keeps of the log between frames: a copy that grows by
-// the lines pushed since the last frame, so a long log is not copied whole
-// every frame. Returns true when the copy was started afresh.
-struct LogCopy {
+// A part of the log, for a reader that keeps no copy of it (the log panel
+// reads the lines pushed since its last frame and the lines in view): the
+// lines [first, first + count) that exist, with the log's generation and
+// line count at the time. The lock is held only while they are copied.
+struct LogSlice {
   std::uint64_t generation = 0;
+  std::size_t total = 0;
   std::vector<std::string> lines;
 };
-bool update_log_copy(const SharedLog& log, LogCopy& copy);
+LogSlice log_slice(const SharedLog& log, std::size_t first, std::size_t count);
 
 // Load Session: the log becomes exactly these lines, in one step.
 void replace_log(SharedLog& log, std::vector<std::string> lines);

@@ -42,8 +42,8 @@ void log_panel_if_any(const AppState& app) {
 // A vertical scroll area over the height that remains; `sticky` keeps its
 // bottom in view while it was scrolled to the end.
 template <class Draw>
-void scroll_area(const char* id, bool sticky, float height, Draw draw) {
-  if (ImGui::BeginChild(id, ImVec2(0.0f, height), false)) {
+void scroll_area(const char* id, bool sticky, float height, Draw draw, ImGuiWindowFlags flags = 0) {
+  if (ImGui::BeginChild(id, ImVec2(0.0f, height), false, flags)) {
     const bool at_bottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f;
     draw();
     if (sticky && at_bottom) ImGui::SetScrollHereY(1.0f);
@@ -165,7 +165,8 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
       refresh_tree(app.trees, app.devices, app.selected_device, is_busy(*app.busy));
       separator();
       const std::optional<DeviceTree> tree = selected_tree(app.trees, app.selected_device);
-      scroll_area("##tree_scroll", false, 0.0f, [&] { draw_tree_tab(tree); });
+      // Wider than a narrow region, the tree scrolls sideways too.
+      scroll_area("##tree_scroll", false, 0.0f, [&] { draw_tree_tab(tree); }, ImGuiWindowFlags_HorizontalScrollbar);
       break;
     }
     case Tab::Port:

@@ -105,14 +105,11 @@ VerdictLine driver_verdict(const DriverQueryResult& r) {
 }
 
 void draw_driver_info_grid(const DriverQueryResult& r) {
-  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(8.0f, 2.0f));  // 16 between columns, 4 between rows
-  if (ImGui::BeginTable("##driver_info", 2, ImGuiTableFlags_SizingFixedFit)) {
-    key_value_label("Service", r.service);
-    key_value_label("Version", r.version);
-    key_value_label("INF", r.inf);
-    ImGui::EndTable();
-  }
-  ImGui::PopStyleVar();
+  Grid grid("driver_info", ImVec2(16.0f, 4.0f));
+  key_value_label(grid, "Service", r.service);
+  key_value_label(grid, "Version", r.version);
+  key_value_label(grid, "INF", r.inf);
+  grid.draw();
 }
 
 }  // namespace varnokt

@@ -6,13 +6,10 @@
 namespace varnokt {
 
 void draw_power_status_grid(const PowerStateResult& r) {
-  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(8.0f, 2.0f));  // 16 between columns, 4 between rows
-  if (ImGui::BeginTable("##power_status", 2, ImGuiTableFlags_SizingFixedFit)) {
-    key_value_label("Device Status", r.status);
-    key_value_label("Selective Suspend", r.selective_suspend ? "Enabled" : "Disabled");
-    ImGui::EndTable();
-  }
-  ImGui::PopStyleVar();
+  Grid grid("power_status", ImVec2(16.0f, 4.0f));
+  key_value_label(grid, "Device Status", r.status);
+  key_value_label(grid, "Selective Suspend", r.selective_suspend ? "Enabled" : "Disabled");
+  grid.draw();
 }
 
 void draw_power_tools(const JobContext& h, std::uint16_t vid, std::uint16_t pid) {

@@ -19,12 +19,8 @@ namespace {
 
 // Every section starts open; ImGui keeps the state under the section's id.
 constexpr ImGuiTreeNodeFlags kSectionFlags = ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_SpanAvailWidth;
-// Grids are as wide as their columns, each column as wide as its widest cell.
-constexpr ImGuiTableFlags kGridFlags =
-    ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoHostExtendX | ImGuiTableFlags_NoSavedSettings;
-// Grid spacing 20 by 3: ImGui pads each side of a cell.
-constexpr float kGridCellPaddingX = 10.0f;
-constexpr float kGridCellPaddingY = 1.5f;
+// Grid spacing 20 by 3.
+const ImVec2 kGridSpacing(20.0f, 3.0f);
 constexpr float kButtonHeight = 26.0f;
 
 float line_height(ImFont* font) { return font ? font->FontSize : ImGui::GetFontSize(); }
@@ -77,16 +73,13 @@ bool open_section(const SectionHeader& header, ImFont* font) {
   return open;
 }
 
-void draw_grid(const std::string& id, const std::vector<GridRow>& rows) {
-  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(kGridCellPaddingX, kGridCellPaddingY));
-  if (ImGui::BeginTable(id.c_str(), 4, kGridFlags)) {
-    for (const GridRow& row : rows) {
-      ImGui::TableNextRow();
-      for (const GridPair& pair : row) explain_field(pair.key, pair.value);
-    }
-    ImGui::EndTable();
+void draw_grid(std::string id, const std::vector<GridRow>& rows) {
+  Grid grid(std::move(id), kGridSpacing);
+  for (const GridRow& row : rows) {
+    for (const GridPair& pair : row) explain_field(grid, pair.key, pair.value);
+    grid.end_row();
   }
-  ImGui::PopStyleVar();
+  grid.draw();
 }
 
 void draw_string_rows(const DeviceTree& tree, const Fonts& f) {
@@ -207,7 +200,7 @@ void draw_config_body(const ConfigNode& config, const Fonts& f) {
 
 void draw_tree_body(const DeviceTree& tree, const Fonts& f) {
   begin_frame({palette::kCardFill, 4.0f, 12.0f, 12.0f, 8.0f, 8.0f});
-  draw_grid("##summary_grid", summary_rows(tree));
+  draw_grid(std::string(kSummaryGridId), summary_rows(tree));
   end_frame();
   vertical_space(4.0f);
   if (has_string_section(tree) && open_section(strings_header(tree), f.small)) {

@@ -50,6 +50,7 @@ struct GridPair {
 // One grid row: two pairs, or one for the port path.
 using GridRow = std::vector<GridPair>;
 
+inline constexpr std::string_view kSummaryGridId = "summary_grid";
 // VID:PID and USB; Bus/Addr and Speed; Class and EP0 MaxPkt; then Port path
 // alone, only when the port chain is not empty.
 std::vector<GridRow> summary_rows(const DeviceTree& tree);

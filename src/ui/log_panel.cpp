@@ -1,10 +1,12 @@
 #include "ui/log_panel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include "ui/widgets.h"
@@ -12,44 +14,137 @@
 namespace varnokt {
 namespace {
 
-// What the panel knows of each entry, worked out once when the entry is first
-// copied: the log only grows between clears, so a long log costs only the
-// rows in view per frame.
-struct EntryView {
-  LogColor color;
-  std::optional<std::string_view> hint;
-  int text_lines;
+// What the panel knows of each entry, worked out once as it arrives: where
+// it ends in the list, from the sizes ImGui gives its text and hint line, and
+// its colour and hint. The log only grows between clears, so a frame measures
+// the lines pushed since the last one and then copies and draws only the
+// lines in view. The panel keeps no copy of the text: five bytes per entry.
+struct Hint {
+  std::string_view text;
+  ImVec2 size;
 };
 
-struct PanelCache {
-  LogCopy copy;
-  std::vector<EntryView> entries;
-  std::vector<float> top;  // y of each entry within the list, plus the total at the end
-  float line_height = 0.0f;
+// An entry's colour in the low three bits, 1 + its slot in the hint list
+// above them (0: no hint). The hint table has far fewer rows than 31.
+using EntryStyle = std::uint8_t;
+constexpr unsigned kColourBits = 3;
+
+struct PanelLayout {
+  std::uint64_t generation = 0;
+  const ImFont* font = nullptr;  // what the layout was measured with
+  const ImFont* hint_font = nullptr;
   float spacing = 0.0f;
+  std::vector<float> bottom;  // of each entry, its item spacing included
+  std::vector<EntryStyle> style;
+  double height = 0.0;  // the running total, summed exactly
+  float width = 0.0f;   // of the widest line drawn
+  std::vector<Hint> hints;  // each hint text met, measured once
 };
 
-PanelCache& cache() {
-  static auto* c = new PanelCache;  // UI thread only; never torn down
-  return *c;
+PanelLayout& layout() {
+  static auto* p = new PanelLayout;  // UI thread only; never torn down
+  return *p;
 }
 
-void extend(PanelCache& c, float line_height, float spacing) {
-  if (line_height != c.line_height || spacing != c.spacing) {
-    c.entries.clear();
-    c.line_height = line_height;
-    c.spacing = spacing;
+// Lines copied per lock while a long log is first measured, so that a job
+// pushing lines never waits long.
+constexpr std::size_t kMeasureChunk = 4096;
+
+void start_layout(PanelLayout& p, std::uint64_t generation, const ImFont* font, const ImFont* hint_font,
+                  float spacing) {
+  p.generation = generation;
+  p.font = font;
+  p.hint_font = hint_font;
+  p.spacing = spacing;
+  std::vector<float>().swap(p.bottom);  // a cleared log frees the layout too
+  std::vector<EntryStyle>().swap(p.style);
+  p.height = 0.0;
+  p.width = 0.0f;
+}
+
+ImVec2 text_size(std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()); }
+
+// The hint's slot in the layout's list, measuring it when first met.
+std::size_t hint_slot(PanelLayout& p, std::string_view hint, ImFont* hint_font) {
+  for (std::size_t i = 0; i < p.hints.size(); ++i)
+    if (p.hints[i].text.data() == hint.data()) return i;
+  ImGui::PushFont(hint_font);
+  p.hints.push_back({hint, text_size(hint)});
+  ImGui::PopFont();
+  return p.hints.size() - 1;
+}
+
+LogColor entry_colour(EntryStyle s) { return static_cast<LogColor>(s & ((1u << kColourBits) - 1)); }
+
+std::optional<Hint> entry_hint(const PanelLayout& p, EntryStyle s) {
+  const unsigned slot = s >> kColourBits;
+  if (slot == 0) return std::nullopt;
+  return p.hints[slot - 1];
+}
+
+// Measures the entries the layout has not seen yet. Called with the line
+// font pushed.
+void catch_up(PanelLayout& p, const SharedLog& log, ImFont* font, ImFont* hint_font, float spacing) {
+  if (p.font != font || p.hint_font != hint_font || p.spacing != spacing) {
+    start_layout(p, p.generation, font, hint_font, spacing);
+    p.hints.clear();
   }
-  if (c.top.empty()) c.top.push_back(0.0f);
-  c.top.resize(c.entries.size() + 1);
-  for (std::size_t i = c.entries.size(); i < c.copy.lines.size(); ++i) {
-    const std::string& line = c.copy.lines[i];
-    EntryView e{log_line_color(line), log_hint(line),
-                1 + static_cast<int>(std::count(line.begin(), line.end(), '\n'))};
-    const float h = static_cast<float>(e.text_lines) * line_height + spacing +
-                    (e.hint ? line_height + spacing : 0.0f);
-    c.entries.push_back(e);
-    c.top.push_back(c.top.back() + h);
+  for (;;) {
+    const LogSlice slice = log_slice(log, p.bottom.size(), kMeasureChunk);
+    if (slice.generation != p.generation) {
+      const bool fetched_elsewhere = !p.bottom.empty();
+      start_layout(p, slice.generation, font, hint_font, spacing);
+      if (fetched_elsewhere) continue;
+    }
+    for (const std::string& line : slice.lines) {
+      const ImVec2 size = text_size(line);
+      double h = size.y + spacing;
+      float w = size.x;
+      auto style = static_cast<unsigned>(log_line_color(line));
+      if (const auto hint = log_hint(line)) {
+        const std::size_t slot = hint_slot(p, *hint, hint_font);
+        IM_ASSERT(slot + 1 < (1u << (8 - kColourBits)));
+        style |= static_cast<unsigned>(slot + 1) << kColourBits;
+        h += p.hints[slot].size.y + spacing;
+        w = std::max(w, p.hints[slot].size.x);
+      }
+      p.height += h;
+      p.width = std::max(p.width, w);
+      p.bottom.push_back(static_cast<float>(p.height));
+      p.style.push_back(static_cast<EntryStyle>(style));
+    }
+    if (p.bottom.size() >= slice.total || slice.lines.empty()) return;
+  }
+}
+
+float entry_top(const PanelLayout& p, std::size_t i) { return i == 0 ? 0.0f : p.bottom[i - 1]; }
+
+// The entries in view, drawn at their place in the list.
+void draw_entries(const SharedLog& log, const PanelLayout& p, ImFont* font, ImFont* hint_font) {
+  const float view_top = ImGui::GetScrollY();
+  const float view_bottom = view_top + ImGui::GetWindowHeight();
+  // First entry ending below the top of the view; last one starting above its bottom.
+  const auto first = static_cast<std::size_t>(std::upper_bound(p.bottom.begin(), p.bottom.end(), view_top) -
+                                              p.bottom.begin());
+  const auto end = std::min(
+      p.bottom.size(),
+      static_cast<std::size_t>(std::lower_bound(p.bottom.begin() + static_cast<std::ptrdiff_t>(first), p.bottom.end(),
+                                                view_bottom) -
+                               p.bottom.begin()) +
+          1);
+  if (first >= end) return;
+  const LogSlice slice = log_slice(log, first, end - first);
+  if (slice.generation != p.generation) return;  // cleared since it was measured: the next frame redoes it
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + entry_top(p, first));
+  const bool recording = rect_recording();
+  for (std::size_t k = 0; k < slice.lines.size(); ++k) {
+    const EntryStyle style = p.style[first + k];
+    label(slice.lines[k], font, log_color_rgb(entry_colour(style)));
+    if (recording) record_last_item(fmt::format("log_entry:{}", first + k));
+    if (const auto hint = entry_hint(p, style)) {
+      label(hint->text, hint_font, palette::kTeal);
+      if (recording) record_last_item(fmt::format("log_hint:{}", first + k));
+    }
   }
 }
 
@@ -67,45 +162,32 @@ Rgb log_color_rgb(LogColor c) {
 }
 
 void draw_log_panel(const SharedLog& log) {
-  PanelCache& c = cache();
-  if (update_log_copy(log, c.copy)) {
-    c.entries.clear();
-    c.top.clear();
-  }
   ImFont* small = text_font(TextStyle::Small);
   ImFont* italic = text_font(TextStyle::Small, Emphasis::Italic);
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  PanelLayout& p = layout();
   ImGui::PushFont(small);
   const float line_height = ImGui::GetTextLineHeight();
+  catch_up(p, log, small, italic, spacing);
   ImGui::PopFont();
-  const float spacing = ImGui::GetStyle().ItemSpacing.y;
-  extend(c, line_height, spacing);
 
   const FrameStyle frame{palette::kInnerBoxFill, 4.0f, 10.0f, 10.0f, 8.0f, 8.0f, 0, true};
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   begin_frame(frame);
-  const float content_height = c.entries.empty() ? line_height : c.top.back() - spacing;
+  const float content_height = p.bottom.empty() ? line_height : p.bottom.back() - spacing;
   const float max_height = std::max(0.0f, avail.y - frame.top - frame.bottom - 4.0f);
   const float width = std::max(1.0f, avail.x - frame.left - frame.right);
   const float height = std::max(1.0f, std::min(content_height, max_height));
   if (ImGui::BeginChild("##log_lines", ImVec2(width, height), false, ImGuiWindowFlags_HorizontalScrollbar)) {
-    if (c.entries.empty()) {
+    if (p.bottom.empty()) {
       label("Run an operation above", small, palette::kDim);
     } else {
       const bool at_bottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f;
-      const float view_top = ImGui::GetScrollY();
-      const float view_bottom = view_top + ImGui::GetWindowHeight();
-      // First entry whose bottom is below the top of the view.
-      const auto first = static_cast<std::size_t>(
-          std::upper_bound(c.top.begin() + 1, c.top.end(), view_top) - (c.top.begin() + 1));
-      const float origin = ImGui::GetCursorPosY();
-      ImGui::SetCursorPosY(origin + c.top[first]);
-      for (std::size_t i = first; i < c.entries.size() && c.top[i] < view_bottom; ++i) {
-        const std::string& line = c.copy.lines[i];
-        label(line, small, log_color_rgb(c.entries[i].color));
-        if (c.entries[i].hint) label(*c.entries[i].hint, italic, palette::kTeal);
-      }
-      ImGui::SetCursorPosY(origin + c.top.back() - spacing);
-      ImGui::Dummy(ImVec2(0.0f, 0.0f));
+      const ImVec2 origin = ImGui::GetCursorPos();
+      draw_entries(log, p, small, italic);
+      // The whole list's size, so that the scroll bars span it.
+      ImGui::SetCursorPos(ImVec2(origin.x, origin.y + content_height));
+      ImGui::Dummy(ImVec2(p.width, 0.0f));
       if (at_bottom) ImGui::SetScrollHereY(1.0f);
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <imgui_internal.h>
 
 namespace varnokt {
@@ -38,7 +39,9 @@ bool filled_button(std::string_view text, bool enabled) {
   ImFont* font = text_font(TextStyle::Small);
   if (font) ImGui::PushFont(font);
   ImGui::PushStyleColor(ImGuiCol_Text, to_color(palette::kText));
-  ImGui::PushStyleColor(ImGuiCol_Button, to_color(palette::kCardFill));
+  // One fill in every state: hover and press show in the outline only.
+  for (ImGuiCol col : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive})
+    ImGui::PushStyleColor(col, to_color(palette::kCardFill));
   ImGui::PushStyleColor(ImGuiCol_Border, to_color(palette::kDim));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
   if (!enabled) ImGui::BeginDisabled();
@@ -47,19 +50,91 @@ bool filled_button(std::string_view text, bool enabled) {
   const ImGuiStyle& style = ImGui::GetStyle();
   const float height = std::max(26.0f, text_size.y + style.FramePadding.y * 2);
   const bool clicked = ImGui::Button(label_text.c_str(), ImVec2(0.0f, height));
+  if (enabled && (ImGui::IsItemHovered() || ImGui::IsItemActive()))
+    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                                        to_color(palette::kSecondary), style.FrameRounding, 0, 1.0f);
   if (!enabled) ImGui::EndDisabled();
   ImGui::PopStyleVar();
-  ImGui::PopStyleColor(3);
+  ImGui::PopStyleColor(5);
   if (font) ImGui::PopFont();
   return clicked && enabled;
 }
 
-void key_value_label(std::string_view key, std::string_view value) {
-  ImGui::TableNextRow();
-  ImGui::TableNextColumn();
-  label(key, TextStyle::Small, palette::kSecondary, Emphasis::Strong);
-  ImGui::TableNextColumn();
-  label(value, TextStyle::Monospace, palette::kValue);
+Grid::Grid(std::string id, ImVec2 spacing) : id_(std::move(id)), spacing_(spacing) {}
+
+void Grid::add(GridCell cell) { rows_.back().push_back(std::move(cell)); }
+
+void Grid::end_row() { rows_.emplace_back(); }
+
+std::string grid_cell_key(std::string_view grid_id, std::size_t row, std::size_t column) {
+  return fmt::format("{}:{}:{}", grid_id, row, column);
+}
+
+namespace {
+
+ImVec2 text_size(const GridCell& cell) {
+  if (cell.font) ImGui::PushFont(cell.font);
+  const ImVec2 size = ImGui::CalcTextSize(cell.text.data(), cell.text.data() + cell.text.size());
+  if (cell.font) ImGui::PopFont();
+  return size;
+}
+
+}  // namespace
+
+void Grid::draw() const {
+  std::vector<float> widths, heights(rows_.size(), 0.0f);
+  std::vector<std::vector<ImVec2>> sizes(rows_.size());
+  for (std::size_t r = 0; r < rows_.size(); ++r)
+    for (std::size_t c = 0; c < rows_[r].size(); ++c) {
+      const ImVec2 size = text_size(rows_[r][c]);
+      sizes[r].push_back(size);
+      if (widths.size() <= c) widths.resize(c + 1, 0.0f);
+      widths[c] = std::max(widths[c], size.x);
+      heights[r] = std::max(heights[r], size.y);
+    }
+  // An unended last row holds no cell.
+  const std::size_t row_count = rows_.back().empty() ? rows_.size() - 1 : rows_.size();
+
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  float y = origin.y;
+  for (std::size_t r = 0; r < row_count; ++r) {
+    float x = origin.x;
+    for (std::size_t c = 0; c < rows_[r].size(); ++c) {
+      const GridCell& cell = rows_[r][c];
+      ImGui::SetCursorScreenPos(ImVec2(x, y + IM_FLOOR((heights[r] - sizes[r][c].y) * 0.5f)));
+      label(cell.text, cell.font, cell.color);
+      if (rect_recording()) {
+        record_last_item(grid_cell_key(id_, r, c));
+        if (!cell.record_key.empty()) record_last_item(cell.record_key);
+      }
+      if (cell.hover) explanation_tooltip(*cell.hover);
+      x += widths[c] + spacing_.x;
+    }
+    y += heights[r] + (r + 1 < row_count ? spacing_.y : 0.0f);
+  }
+  float width = 0.0f;
+  for (std::size_t c = 0; c < widths.size(); ++c) width += widths[c] + (c > 0 ? spacing_.x : 0.0f);
+  // The grid as one item: the cursor continues below it.
+  ImGui::SetCursorScreenPos(origin);
+  ImGui::Dummy(ImVec2(width, y - origin.y));
+}
+
+void key_value_label(Grid& grid, std::string_view key, std::string_view value) {
+  grid.add({std::string(key), text_font(TextStyle::Small, Emphasis::Strong), palette::kSecondary, {}, {}});
+  grid.add({std::string(value), text_font(TextStyle::Monospace), palette::kValue, {}, {}});
+  grid.end_row();
+}
+
+// The explanations are paragraphs: they wrap at this width (in points).
+constexpr float kTooltipWrapWidth = 360.0f;
+
+void explanation_tooltip(std::string_view text) {
+  if (!ImGui::IsItemHovered()) return;
+  ImGui::BeginTooltip();
+  ImGui::PushTextWrapPos(kTooltipWrapWidth);
+  label(text, TextStyle::Small, palette::kText);
+  ImGui::PopTextWrapPos();
+  ImGui::EndTooltip();
 }
 
 namespace {
@@ -150,9 +225,13 @@ void separator(float spacing) {
 }
 
 namespace {
+struct RecordedItem {
+  ImRect rect;
+  ImRect clip;
+};
 struct RectRecorder {
   bool on = false;
-  std::vector<std::pair<std::string, ImRect>> rects;
+  std::vector<std::pair<std::string, RecordedItem>> rects;
 };
 RectRecorder& recorder() {
   static auto* r = new RectRecorder;
@@ -168,7 +247,9 @@ void set_rect_recording(bool on) {
 void record_last_item(std::string_view key) {
   auto& r = recorder();
   if (!r.on) return;
-  const ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const RecordedItem rect{ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()),
+                          ImRect(dl->GetClipRectMin(), dl->GetClipRectMax())};
   for (auto& [k, v] : r.rects)
     if (k == key) {
       v = rect;
@@ -177,9 +258,17 @@ void record_last_item(std::string_view key) {
   r.rects.emplace_back(std::string(key), rect);
 }
 
+bool rect_recording() { return recorder().on; }
+
 std::optional<ImRect> recorded_rect(std::string_view key) {
   for (const auto& [k, v] : recorder().rects)
-    if (k == key) return v;
+    if (k == key) return v.rect;
+  return std::nullopt;
+}
+
+std::optional<ImRect> recorded_clip_rect(std::string_view key) {
+  for (const auto& [k, v] : recorder().rects)
+    if (k == key) return v.clip;
   return std::nullopt;
 }
 

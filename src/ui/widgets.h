@@ -3,8 +3,11 @@
 // treat their text as a format, the program's button, key/value grid rows,
 // framed groups and the busy spinner.
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -33,8 +36,41 @@ void centred_label(std::string_view text, ImFont* font, Rgb color);
 // disabled button is drawn faded and never reports a click.
 bool filled_button(std::string_view text, bool enabled);
 
-// One row of a two-column table: a grey strong key, a light monospace value.
-void key_value_label(std::string_view key, std::string_view value);
+// A grid of labels. Each column is as wide as its widest cell and each row
+// as high as its tallest, measured from the cells in the frame that draws
+// them, so no cell is ever cut (ImGui's fit-to-content tables take their
+// widths from the frame before). Cells are collected, then drawn at once.
+struct GridCell {
+  std::string text;
+  ImFont* font = nullptr;
+  Rgb color;
+  std::optional<std::string_view> hover;  // shown as an explanation while hovered
+  std::string record_key;                 // also recorded under this key (test hook)
+};
+
+class Grid {
+ public:
+  // `spacing`: the room between two columns and between two rows.
+  Grid(std::string id, ImVec2 spacing);
+  void add(GridCell cell);
+  void end_row();
+  // Draws the grid at the cursor as one item; the cell at row r, column c
+  // is recorded under grid_cell_key(id, r, c).
+  void draw() const;
+
+ private:
+  std::string id_;
+  ImVec2 spacing_;
+  std::vector<std::vector<GridCell>> rows_{1};
+};
+
+std::string grid_cell_key(std::string_view grid_id, std::size_t row, std::size_t column);
+
+// One row of a two-column grid: a grey strong key, a light monospace value.
+void key_value_label(Grid& grid, std::string_view key, std::string_view value);
+
+// While the last item is hovered, shows `text` as a small, wrapped tooltip.
+void explanation_tooltip(std::string_view text);
 
 // A frame: fill, rounding and inner margins around a group of widgets.
 struct FrameStyle {
@@ -69,6 +105,9 @@ void separator(float spacing = 6.0f);
 // rectangle of their last drawing under a stable key.
 void set_rect_recording(bool on);
 void record_last_item(std::string_view key);
+bool rect_recording();
 std::optional<ImRect> recorded_rect(std::string_view key);
+// The clip rectangle the item was drawn under: what of it shows.
+std::optional<ImRect> recorded_clip_rect(std::string_view key);
 
 }  // namespace varnokt

@@ -8,10 +8,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -42,7 +45,20 @@ namespace {
 struct Scene {
   std::string name;
   std::function<void(AppState&)> set_up;
+  std::function<void()> each_frame = {};  // before each frame of the scene but its first
 };
+
+// Opens a Compare picker as a click would: its list is a popup under the
+// combo's id in the tab region.
+void open_compare_picker(const char* combo) {
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    const std::string_view name = w->Name;
+    if (name.substr(name.rfind('/') + 1).starts_with("##tab_region_")) {
+      const ImGuiID popup = ImHashStr("##ComboPopup", 0, ImHashStr(combo, 0, w->ID));
+      if (!ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None)) ImGui::OpenPopupEx(popup, ImGuiPopupFlags_None);
+    }
+  }
+}
 
 std::size_t index_of(const AppState& app, std::uint16_t vid, std::uint16_t pid) {
   for (std::size_t i = 0; i < app.devices.size(); ++i)
@@ -203,6 +219,24 @@ std::vector<Scene> scenes() {
                    clear_log(*app.log);
                    j.run(app, j.vid, j.pid);
                  }});
+  // The Tree tab of devices of several kinds, each chosen after another.
+  for (const auto& [vid, pid, name] : {std::tuple{0x046D, 0xC077, "mouse"}, {0x0D8C, 0x0014, "headset"},
+                                       {0x072F, 0x90CC, "smart_card"}, {0x05E3, 0x0610, "hub"},
+                                       {0x0781, 0x5567, "stick"}})
+    s.push_back({fmt::format("tree_{}", name), [vid, pid](AppState& app) {
+                   app.selected_device = index_of(app, static_cast<std::uint16_t>(vid), static_cast<std::uint16_t>(pid));
+                   app.current_tab = Tab::Tree;
+                 }});
+  // Compare with a product holding "##", then its picker open.
+  const auto compare = [](AppState& app) {
+    app.selected_device = index_of(app, 0x0483, 0xDF11);
+    app.current_tab = Tab::Compare;
+    app.compare_a = index_of(app, 0x046D, 0xC077);
+    app.compare_b = index_of(app, 0x046D, 0xC31C);
+    app.devices[*app.compare_b].product = "Widget##Pro";
+  };
+  s.push_back({"compare_hash_product", compare});
+  s.push_back({"compare_picker_open", compare, [] { open_compare_picker("##compare_b"); }});
   return s;
 }
 
@@ -217,6 +251,7 @@ class ScreenshotApp final : public App {
 
   void update(GuiContext& gui) override {
     if (frame_in_scene_ == 0 && scene_ < scenes_.size()) scenes_[scene_].set_up(state_);
+    if (frame_in_scene_ > 0 && scene_ < scenes_.size() && scenes_[scene_].each_frame) scenes_[scene_].each_frame();
     update_frame(state_, gui);
     request_repaint(*gui.repaint);
   }

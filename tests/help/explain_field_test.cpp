@@ -30,12 +30,11 @@ struct ExplainField : ::testing::Test {
     gui.frame([&] {
       test::begin_test_window("fields", ImVec2(800.0f, 400.0f));
       text = test::logged_text([] {
-        if (ImGui::BeginTable("##grid", 4, ImGuiTableFlags_SizingFixedFit)) {
-          ImGui::TableNextRow();
-          explain_field("Bus/Addr", "001 / 004");
-          explain_field("Not a field", "x");
-          ImGui::EndTable();
-        }
+        Grid grid("grid", ImVec2(20.0f, 3.0f));
+        explain_field(grid, "Bus/Addr", "001 / 004");
+        explain_field(grid, "Not a field", "x");
+        grid.end_row();
+        grid.draw();
       });
       ImGui::End();
     });
@@ -49,19 +48,17 @@ struct ExplainField : ::testing::Test {
 
 TEST_F(ExplainField, KeyAndValueFillTwoCellsEach) {
   draw();
-  draw();  // fixed-fit columns take their widths in the second frame
   const ImRect key = *recorded_rect("field_key:Bus/Addr");
   const ImRect value = *recorded_rect("field_value:Bus/Addr");
   const ImRect next_key = *recorded_rect("field_key:Not a field");
   EXPECT_FLOAT_EQ(key.Min.y, value.Min.y);
-  EXPECT_LT(key.Max.x, value.Min.x);
-  EXPECT_LT(value.Max.x, next_key.Min.x);
+  EXPECT_FLOAT_EQ(value.Min.x - key.Max.x, 20.0f);
+  EXPECT_FLOAT_EQ(next_key.Min.x - value.Max.x, 20.0f);
   EXPECT_FLOAT_EQ(key.Min.y, next_key.Min.y);
   EXPECT_FALSE(test::tooltip_shown());
 }
 
 TEST_F(ExplainField, HoveringAKnownKeyShowsItsExplanation) {
-  draw();
   draw();
   hover("field_key:Bus/Addr");
   EXPECT_TRUE(test::tooltip_shown());
@@ -70,23 +67,10 @@ TEST_F(ExplainField, HoveringAKnownKeyShowsItsExplanation) {
 
 TEST_F(ExplainField, HoveringTheValueOrAnUnknownKeyShowsNothing) {
   draw();
-  draw();
   hover("field_value:Bus/Addr");
   EXPECT_FALSE(test::tooltip_shown());
   hover("field_key:Not a field");
   EXPECT_FALSE(test::tooltip_shown());
-}
-
-TEST(ExplainFieldOutsideAGrid, SharesOneLine) {
-  ImGuiHarness gui;
-  set_rect_recording(true);
-  gui.frame([] {
-    test::begin_test_window("line", ImVec2(600.0f, 100.0f));
-    explain_field("USB", "2.0");
-    ImGui::End();
-  });
-  EXPECT_FLOAT_EQ(recorded_rect("field_key:USB")->Min.y, recorded_rect("field_value:USB")->Min.y);
-  set_rect_recording(false);
 }
 
 }  // namespace

@@ -56,6 +56,26 @@ TEST(SharedLog, SinkPushesIntoTheLogItKeepsAlive) {
   EXPECT_THAT(log_snapshot(*log), ElementsAre("after the owner let go"));
 }
 
+TEST(SharedLog, SliceCopiesOnlyTheLinesThatExistAndNamesTheGeneration) {
+  SharedLog log;
+  for (const char* line : {"a", "b", "c"}) push_log_line(log, line);
+  const LogSlice middle = log_slice(log, 1, 5);
+  EXPECT_THAT(middle.lines, ElementsAre("b", "c"));
+  EXPECT_EQ(middle.total, 3u);
+  EXPECT_THAT(log_slice(log, 3, 1).lines, IsEmpty());
+  EXPECT_THAT(log_slice(log, 9, 1).lines, IsEmpty());
+  EXPECT_THAT(log_slice(log, 0, 0).lines, IsEmpty());
+  // Growing keeps the generation; clearing and replacing renew it.
+  push_log_line(log, "d");
+  EXPECT_EQ(log_slice(log, 0, 0).generation, middle.generation);
+  clear_log(log);
+  const LogSlice cleared = log_slice(log, 0, 1);
+  EXPECT_NE(cleared.generation, middle.generation);
+  EXPECT_EQ(cleared.total, 0u);
+  replace_log(log, {"x"});
+  EXPECT_NE(log_slice(log, 0, 1).generation, cleared.generation);
+}
+
 TEST(SharedLog, ConcurrentPushesKeepEveryLineAndEachThreadsOrder) {
   constexpr int kThreads = 4;
   constexpr int kLines = 2000;

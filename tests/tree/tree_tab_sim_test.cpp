@@ -2,11 +2,15 @@
 
 #include "main/app_state.h"
 
+#include <cfloat>
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "ui/fonts.h"
 #include "ui/widgets.h"
+#include <imgui_internal.h>
 #include "support/imgui_harness.h"
 #include "support/imgui_text.h"
 #include "support/sim_machine.h"
@@ -60,6 +64,45 @@ TEST_F(TreeTabOnTheBench, EveryDeviceDrawsInFull) {
       }
     }
   }
+}
+
+// The grid cells of `rows` as drawn under `grid_id`: each whole, its item
+// as wide as its text and inside the clip rectangle it was drawn under.
+void expect_grid_whole(std::string_view grid_id, const std::vector<GridRow>& rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t p = 0; p < rows[r].size(); ++p)
+      for (const bool is_key : {true, false}) {
+        const std::string& text = is_key ? rows[r][p].key : rows[r][p].value;
+        const std::string key = grid_cell_key(grid_id, r, 2 * p + (is_key ? 0 : 1));
+        SCOPED_TRACE(key + " " + text);
+        const std::optional<ImRect> rect = recorded_rect(key);
+        const std::optional<ImRect> clip = recorded_clip_rect(key);
+        ASSERT_TRUE(rect && clip);
+        ImFont* font = text_font(is_key ? TextStyle::Small : TextStyle::Monospace);
+        const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
+        EXPECT_NEAR(rect->GetWidth(), std::ceil(width), 0.01f);
+        EXPECT_TRUE(clip->Contains(*rect)) << "item " << rect->Min.x << ".." << rect->Max.x << ", clip "
+                                           << clip->Min.x << ".." << clip->Max.x;
+      }
+}
+
+// Choosing one device after another: in the first frame that draws a
+// device's tree, every key and value of its summary and configuration
+// grids shows whole.
+TEST_F(TreeTabOnTheBench, GridTextsAreWholeInTheFirstFrame) {
+  const std::vector<UsbDevice> records = enumerate_devices();
+  ASSERT_GE(records.size(), 12u);
+  ImGuiHarness gui(ImVec2(1280.0f, 8000.0f));
+  set_rect_recording(true);
+  for (const UsbDevice& record : records) {
+    const DeviceTree tree = build_descriptor_tree(record);
+    SCOPED_TRACE(device_header(tree).label);
+    set_rect_recording(true);  // forget the previous device's cells
+    draw_tree(gui, tree);
+    expect_grid_whole(kSummaryGridId, summary_rows(tree));
+    for (const ConfigNode& config : tree.configs) expect_grid_whole(config_grid_id(config), config_rows(config));
+  }
+  set_rect_recording(false);
 }
 
 class RefreshTreeOnTheMachine : public SimMachineTest {

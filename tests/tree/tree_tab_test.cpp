@@ -230,7 +230,6 @@ TEST_F(TreeTab, HoveringAnEndpointArrowExplainsIt) {
 TEST_F(TreeTab, HoveringASummaryKeyExplainsIt) {
   const DeviceTree t = headset();
   draw(t);
-  draw(t);  // grid columns take their widths in the second frame
   gui.move_mouse(recorded_rect("field_key:Port path")->GetCenter());
   draw(t);
   EXPECT_TRUE(test::tooltip_shown());

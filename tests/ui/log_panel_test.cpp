@@ -1,0 +1,167 @@
+#include "ui/log_panel.h"
+
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include "support/imgui_harness.h"
+#include "support/imgui_text.h"
+#include "ui/widgets.h"
+
+namespace varnokt {
+namespace {
+
+using test::ImGuiHarness;
+
+// The log panel in a window `height` high, its entries recorded.
+struct LogPanel : ::testing::Test {
+  ImGuiHarness gui;
+  LogHandle log = make_shared_log();
+  std::string text;
+  float height = 400.0f;
+
+  void SetUp() override { set_rect_recording(true); }
+  void TearDown() override { set_rect_recording(false); }
+
+  void draw() {
+    set_rect_recording(true);  // only this frame's entries
+    gui.frame([&] {
+      test::begin_test_window("log", ImVec2(900.0f, height));
+      text = test::logged_text([&] { draw_log_panel(*log); });
+      ImGui::End();
+    });
+  }
+
+  static ImGuiWindow* view() {
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+      if (std::string_view(w->Name).find("##log_lines") != std::string_view::npos) return w;
+    return nullptr;
+  }
+
+  std::vector<std::size_t> drawn_entries(std::size_t count) const {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < count; ++i)
+      if (recorded_rect(fmt::format("log_entry:{}", i))) out.push_back(i);
+    return out;
+  }
+
+  // What is drawn fills the view: consecutive entries, the first reaching
+  // above its top and the last below its bottom (or being the last entry).
+  void expect_view_filled(std::size_t count) const {
+    const ImGuiWindow* w = view();
+    ASSERT_NE(w, nullptr);
+    const std::vector<std::size_t> drawn = drawn_entries(count);
+    ASSERT_FALSE(drawn.empty());
+    for (std::size_t k = 1; k < drawn.size(); ++k) ASSERT_EQ(drawn[k], drawn[k - 1] + 1) << k;
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    const ImRect first = *recorded_rect(fmt::format("log_entry:{}", drawn.front()));
+    const std::optional<ImRect> hint = recorded_rect(fmt::format("log_hint:{}", drawn.back()));
+    const ImRect last = hint ? *hint : *recorded_rect(fmt::format("log_entry:{}", drawn.back()));
+    EXPECT_LE(first.Min.y, w->InnerRect.Min.y) << "entry " << drawn.front();
+    if (drawn.back() + 1 < count) {
+      EXPECT_GE(last.Max.y + spacing, w->InnerRect.Max.y) << "entry " << drawn.back();
+    }
+  }
+};
+
+// Entries that end with a line feed are one line high, as ImGui draws them.
+TEST_F(LogPanel, StuckToTheEndItShowsEveryEntryThatFits) {
+  constexpr std::size_t kCount = 60;
+  for (std::size_t i = 0; i < kCount; ++i) push_log_line(*log, fmt::format("entry {:03}\n", i));
+  draw();
+  draw();
+  const ImGuiWindow* w = view();
+  ASSERT_NE(w, nullptr);
+  const float pitch = text_font(TextStyle::Small)->FontSize + ImGui::GetStyle().ItemSpacing.y;
+  const auto fit = static_cast<std::size_t>(w->InnerRect.GetHeight() / pitch);
+  ASSERT_GE(fit, 10u);
+  for (std::size_t i = kCount - fit; i < kCount; ++i)
+    EXPECT_NE(text.find(fmt::format("entry {:03}", i)), std::string::npos) << i << "\n" << text;
+  // The last entry sits at the bottom of the view.
+  const ImRect last = *recorded_rect(fmt::format("log_entry:{}", kCount - 1));
+  EXPECT_NEAR(last.Max.y, w->InnerRect.Max.y, 1.0f);
+  expect_view_filled(kCount);
+}
+
+// Heights follow what each entry draws: several lines, empty lines, a line
+// feed at either end, hint lines, and a text long enough for ImGui to lay it
+// out line by line.
+TEST_F(LogPanel, EveryScrollPositionShowsTheEntriesAtIt) {
+  const std::vector<std::string> kinds = {
+      "plain",        "ends with a feed\n", "two\nlines",   "\n=== after a feed", "",
+      "\n",           "two feeds\n\n",      "  idVendor 0x046D",                  "  EP 0x81 IN  BULK\n",
+      std::string(2100, 'x') + "\n" + std::string(10, 'y') + "\n",
+  };
+  constexpr std::size_t kCount = 200;
+  for (std::size_t i = 0; i < kCount; ++i) push_log_line(*log, kinds[i % kinds.size()]);
+  draw();
+  draw();
+  ImGuiWindow* w = view();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NEAR(recorded_rect(fmt::format("log_entry:{}", kCount - 1))->Max.y, w->InnerRect.Max.y, 1.0f);
+  const float max = w->ScrollMax.y;
+  ASSERT_GT(max, 0.0f);
+  for (const float at : {0.0f, 0.1f, 0.37f, 0.5f, 0.83f, 0.999f}) {
+    SCOPED_TRACE(at);
+    ImGui::SetScrollY(w, at * max);
+    draw();
+    w = view();
+    EXPECT_NEAR(w->Scroll.y, at * max, 1.0f);
+    expect_view_filled(kCount);
+  }
+  // The whole log scrolls exactly to its last entry: the content is as high
+  // as what the entries draw.
+  ImGui::SetScrollY(w, max);
+  draw();
+  draw();
+  EXPECT_NEAR(recorded_rect(fmt::format("log_entry:{}", kCount - 1))->Max.y, view()->InnerRect.Max.y, 1.0f);
+}
+
+// Each entry in the colour of its rule, its hint line after it.
+TEST_F(LogPanel, EntriesTakeTheirColoursAndHints) {
+  const std::vector<std::pair<std::string, Rgb>> entries = {
+      {"=== Device Descriptor ===", palette::kLightBlue}, {"Error: ReadPipe failed", palette::kRed},
+      {"  idVendor 0x046D", palette::kValue},            {"[HIT] GET_STATUS", palette::kGreen},
+      {"Cannot open: denied", palette::kOrange},         {"plain", palette::kValue},
+  };
+  for (const auto& [line, colour] : entries) push_log_line(*log, line);
+  draw();
+  const ImGuiWindow* w = view();
+  ASSERT_NE(w, nullptr);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(entries[i].first);
+    const ImRect r = *recorded_rect(fmt::format("log_entry:{}", i));
+    int glyph_vertices = 0;
+    for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+      if (r.Contains(v.pos)) {
+        ++glyph_vertices;
+        EXPECT_EQ(v.col, IM_COL32(entries[i].second.r, entries[i].second.g, entries[i].second.b, 255));
+      }
+    EXPECT_GT(glyph_vertices, 0);
+    const std::optional<std::string_view> hint = log_hint(entries[i].first);
+    EXPECT_EQ(recorded_rect(fmt::format("log_hint:{}", i)).has_value(), hint.has_value());
+    if (hint) {
+      const std::size_t at = text.find(entries[i].first);
+      ASSERT_NE(at, std::string::npos) << text;
+      EXPECT_NE(text.find(*hint, at), std::string::npos) << text;
+    }
+  }
+}
+
+TEST_F(LogPanel, AnEmptyLogAsksForAnOperation) {
+  draw();
+  EXPECT_NE(text.find("Run an operation above"), std::string::npos) << text;
+  push_log_line(*log, "first");
+  draw();
+  EXPECT_EQ(text.find("Run an operation above"), std::string::npos) << text;
+  EXPECT_NE(text.find("first"), std::string::npos) << text;
+  clear_log(*log);
+  draw();
+  EXPECT_NE(text.find("Run an operation above"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace varnokt
