@@ -18,6 +18,7 @@
 
 #include "session/json_text.h"
 #include "session/session_json.h"
+#include "support/hex.h"
 #include "support/text.h"
 
 namespace varnokt {
@@ -39,31 +40,6 @@ constexpr std::string_view kF64 = "f64";
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void append_code_point(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // A string as the messages quote it: in double quotes, with quotes,
 // backslashes and control characters escaped.
@@ -495,10 +471,10 @@ class Reader {
     }
     std::uint16_t n = 0;
     for (int k = 0; k < 4; ++k) {
-      const int v = hex_value(s_[i_]);
+      const std::optional<std::uint8_t> v = hex_digit(s_[i_]);
       eat();
-      if (v < 0) fail_here("invalid escape");
-      n = static_cast<std::uint16_t>(n << 4 | v);
+      if (!v) fail_here("invalid escape");
+      n = static_cast<std::uint16_t>(n << 4 | *v);
     }
     return n;
   }
@@ -517,14 +493,14 @@ class Reader {
     const std::uint16_t first = hex_escape();
     if (is_trail(first)) fail_here("lone leading surrogate in hex escape");
     if (!is_lead(first)) {
-      append_code_point(out, first);
+      append_utf8(out, first);
       return;
     }
     expect_in_pair('\\');
     expect_in_pair('u');
     const std::uint16_t second = hex_escape();
     if (!is_trail(second)) fail_here("lone leading surrogate in hex escape");
-    append_code_point(out, 0x10000 + ((char32_t{first} - 0xD800) << 10) + (char32_t{second} - 0xDC00));
+    append_utf8(out, 0x10000 + ((char32_t{first} - 0xD800) << 10) + (char32_t{second} - 0xDC00));
   }
 
   // --- Arrays and objects ----------------------------------------------------------

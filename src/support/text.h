@@ -12,6 +12,9 @@
 namespace varnokt {
 
 // UTF-16 units to UTF-8; an unpaired surrogate becomes U+FFFD.
+// Appends the UTF-8 form of one code point.
+void append_utf8(std::string& out, char32_t c);
+
 std::string utf16_to_utf8(std::u16string_view units);
 // Units stored little-endian in a byte buffer; a trailing odd byte is dropped.
 std::string utf16le_to_utf8(std::span<const std::uint8_t> bytes);
