@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/platform.h"
+#include "support/temp_folder.h"
 #include "support/text.h"
 #include "system/files.h"
 
@@ -17,26 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FirmwareSave : public ::testing::Test {
+class FirmwareSave : public test::TempFolderTest {
  protected:
-  void SetUp() override {
-    folder_ = platform::temp_dir() / fmt::format("varnokt-firmware-{}", platform::process_id());
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-    ASSERT_TRUE(fs::create_directories(folder_));
-    folder_utf8_ = utf16_to_utf8(folder_.u16string());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
-  std::vector<std::u16string> names() const {
-    std::vector<std::u16string> out;
-    for (const auto& e : fs::directory_iterator(folder_)) out.push_back(e.path().filename().u16string());
-    return out;
-  }
-  fs::path folder_;
-  std::string folder_utf8_;
+  FirmwareSave() : TempFolderTest("firmware") {}
 };
 
 TEST_F(FirmwareSave, NonAsciiNameIsKeptAsTyped) {

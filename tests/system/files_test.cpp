@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/platform.h"
+#include "support/temp_folder.h"
 #include "support/text.h"
 
 namespace varnokt {
@@ -16,21 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Files : public ::testing::Test {
+class Files : public test::TempFolderTest {
  protected:
-  void SetUp() override {
-    folder_ = platform::temp_dir() / fmt::format("varnokt-files-{}", platform::process_id());
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-    ASSERT_TRUE(fs::create_directories(folder_));
-    folder_utf8_ = utf16_to_utf8(folder_.u16string());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
-  fs::path folder_;
-  std::string folder_utf8_;
+  Files() : TempFolderTest("files") {}
 };
 
 TEST_F(Files, ANameBeyondAsciiIsWrittenReplacedAndReadBack) {
@@ -43,10 +32,7 @@ TEST_F(Files, ANameBeyondAsciiIsWrittenReplacedAndReadBack) {
   EXPECT_EQ(std::string(back->begin(), back->end()), "second");
 
   // One file, named by exactly those characters.
-  std::vector<std::u16string> names;
-  for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().u16string());
-  ASSERT_EQ(names.size(), 1u);
-  EXPECT_EQ(names[0], u"Sitzung \u00E4\u20AC\U0001F600.json");
+  EXPECT_EQ(names(), std::vector<std::u16string>{u"Sitzung \u00E4\u20AC\U0001F600.json"});
 }
 
 TEST_F(Files, AMissingFileOrFolderNamesItsCode) {
