@@ -26,4 +26,12 @@ struct JobContext {
 bool job_button(std::string_view text, const JobContext& job, JobWork work,
                 const ThreadStarter& start = start_detached_thread);
 
+// After a job button, on its row (or below it when the row is full): the
+// busy spinner while any job runs. It keeps frames coming while drawn.
+void job_spinner(const JobContext& job);
+
+// Before the next button of a row: on the same line when it fits there,
+// else on a line of its own, so that a narrow window cuts no button.
+void next_button_in_row(std::string_view label);
+
 }  // namespace varnokt
