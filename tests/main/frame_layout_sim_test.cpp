@@ -11,6 +11,7 @@
 #include "main/runner_frame.h"
 #include "main/style.h"
 #include "platform/sim/sim.h"
+#include "support/bench_frame.h"
 #include "support/imgui_harness.h"
 #include "ui/widgets.h"
 
@@ -34,33 +35,18 @@ bool filled_with(const ImGuiWindow* window, const ImRect& r, ImU32 colour) {
   return painted.GetWidth() >= r.GetWidth() - 1.0f && painted.GetHeight() >= r.GetHeight() - 1.0f;
 }
 
-class FrameLayout : public ::testing::Test {
+class FrameLayout : public test::BenchFrameTest {
  protected:
-  explicit FrameLayout(ImVec2 size = ImVec2(1280.0f, 800.0f)) : harness(size) {}
+  explicit FrameLayout(ImVec2 size = ImVec2(1280.0f, 800.0f)) : BenchFrameTest(size) {}
   void SetUp() override {
     apply_dark_style(ImGui::GetStyle());
-    sim::install(machine);
-    set_rect_recording(true);
-    app.hotplug_started = true;  // no monitor thread in tests
-    refresh_devices(app);
-  }
-  void TearDown() override {
-    set_rect_recording(false);
-    sim::install(nullptr);
-  }
-  void frame() {
-    harness.frame([&] { update_frame(app, gui); });
+    BenchFrameTest::SetUp();
   }
   ImRect rect(std::string_view key) {
     const auto r = recorded_rect(key);
     EXPECT_TRUE(r.has_value()) << key;
     return r.value_or(ImRect());
   }
-
-  std::shared_ptr<sim::Machine> machine = sim::make_bench();
-  test::ImGuiHarness harness;
-  AppState app;
-  GuiContext gui{make_repaint_signal(), {}};
 };
 
 TEST_F(FrameLayout, TopBarLabelsAreCentredOnTheScanButton) {

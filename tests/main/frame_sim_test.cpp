@@ -11,37 +11,20 @@
 #include "main/frame.h"
 #include "ui/widgets.h"
 #include "platform/sim/sim.h"
+#include "support/bench_frame.h"
 #include "support/imgui_harness.h"
 
 namespace varnokt {
 namespace {
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public test::BenchFrameTest {
  protected:
-  void SetUp() override {
-    sim::install(machine);
-    set_rect_recording(true);
-    app.hotplug_started = true;  // no monitor thread in tests
-    refresh_devices(app);
-  }
-  void TearDown() override {
-    set_rect_recording(false);
-    sim::install(nullptr);
-  }
-  void frame() {
-    harness.frame([&] { update_frame(app, gui); });
-  }
   void click(std::string_view key) {
     frame();
     const auto rect = recorded_rect(key);
     ASSERT_TRUE(rect.has_value()) << key;
     harness.click(rect->GetCenter(), [&] { update_frame(app, gui); });
   }
-
-  std::shared_ptr<sim::Machine> machine = sim::make_bench();
-  test::ImGuiHarness harness;
-  AppState app;
-  GuiContext gui{make_repaint_signal(), {}};
 };
 
 TEST_F(FrameTest, RowClickSelectsAndSecondClickClears) {
