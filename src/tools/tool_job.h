@@ -3,7 +3,6 @@
 // the row wrapping are the job button's, ui/job_button.h).
 
 #include <functional>
-#include <string_view>
 
 #include "jobs/jobs.h"
 #include "ui/job_button.h"
