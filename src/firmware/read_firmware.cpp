@@ -108,9 +108,21 @@ void dfu_upload(const WinUsbHandle& handle, const UsbDevice& device, const std::
     return;
   }
   // An upload left unfinished would go on where it stopped: start afresh.
+  // Only a device seen back in dfuIDLE is trusted to do so; one that took
+  // the abort and stayed would give the image's tail as the whole of it.
   if (state == static_cast<std::uint8_t>(DfuState::UploadIdle)) {
     if (auto aborted = dfu_abort(handle, number); !aborted) {
       log(fmt::format("  DFU_ABORT failed: {}", aborted.error().message));
+      return;
+    }
+    auto after = control_transfer(handle, 0xA1, kDfuGetStatus, 0, number, 6, kTimeoutSeconds);
+    if (!after || after->size() < 5) {
+      log("  DFU_GETSTATUS failed after DFU_ABORT — nothing uploaded");
+      return;
+    }
+    if (const std::uint8_t now = (*after)[4]; now != static_cast<std::uint8_t>(DfuState::DfuIdle)) {
+      log(fmt::format("  Device still in state {} ({}) after DFU_ABORT, not dfuIDLE — nothing uploaded", now,
+                      dfu_state_name(now)));
       return;
     }
     log("  DFU_ABORT sent: the upload starts from the image's beginning");

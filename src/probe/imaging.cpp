@@ -57,7 +57,13 @@ constexpr std::size_t kResponseLimit = 512;
 constexpr std::size_t kDataLimit = 65536;
 constexpr std::size_t kResponsePhaseLimit = 32;
 
+constexpr std::uint16_t kDataBlock = 2;
+
 std::uint16_t response_code(const Bytes& reply) { return le16(reply, 6); }
+
+// A data container, even one of the bare header, is followed by its
+// response; any other container in its place was the response itself.
+bool is_data_container(const Bytes& reply) { return reply.size() >= 6 && le16(reply, 4) == kDataBlock; }
 
 }  // namespace
 
@@ -92,8 +98,7 @@ void probe_ptp(const UsbDevice& device, const LogSink& log) {
     log(fmt::format("  GetDeviceInfo data read failed: {}", data.error().message));
   } else {
     for (auto& line : ptp_device_info_lines(*data)) log(std::move(line));
-    // A data phase is followed by the response; a bare header was the response.
-    if (data->size() > kPtpHeaderSize) (void)read_pipe(*handle, in, kResponsePhaseLimit, kReadTimeout);
+    if (is_data_container(*data)) (void)read_pipe(*handle, in, kResponsePhaseLimit, kReadTimeout);
   }
 
   // The response to CloseSession is read too, so that it does not wait in

@@ -170,6 +170,54 @@ TEST_F(ReadFirmware, UploadLeftInProgressIsAbortedFirst) {
   EXPECT_EQ(abort->length, 0u);
 }
 
+// The DFU_GETSTATUS requests, in order, and where the first DFU_ABORT came.
+TEST_F(ReadFirmware, AbortIsCheckedByAStatusBeforeTheUpload) {
+  dfu_device(0xDF11, {.image = image_of(200), .honours_block_number = false});
+  dfu->state = 9;
+  dfu->cursor = 128;
+  read(0xDF11, path("fw.bin"));
+  std::vector<std::uint32_t> codes;
+  for (const auto& c : machine->calls())
+    if (c.op == "WinUsb_ControlTransfer" && (c.code == 0xA103 || c.code == 0x2106 || c.code == 0xA102))
+      codes.push_back(c.code);
+  ASSERT_GE(codes.size(), 4u);
+  EXPECT_EQ(std::vector<std::uint32_t>(codes.begin(), codes.begin() + 4),
+            (std::vector<std::uint32_t>{0xA103, 0x2106, 0xA103, 0xA102}));
+}
+
+TEST_F(ReadFirmware, AbortThatLeavesTheDeviceMidUploadUploadsNothing) {
+  dfu_device(0xDF11, {.image = image_of(200), .honours_block_number = false, .abort_is_ignored = true});
+  dfu->state = 9;  // two blocks of a previous upload already sent
+  dfu->cursor = 128;
+  const std::string file = path("fw.bin");
+  std::ofstream(file, std::ios::binary).write("old", 3);
+  EXPECT_EQ(read(0xDF11, file),
+            joined({kNoExtraStrings,
+                    kNothingUntilDfu,
+                    {"  DFU interface found (wTransferSize = 64)", "  DFU state: 9 (dfuUPLOAD-IDLE)",
+                     "  Device still in state 9 (dfuUPLOAD-IDLE) after DFU_ABORT, not dfuIDLE — nothing uploaded"}}));
+  EXPECT_EQ(dfu->aborts, 1u);
+  EXPECT_TRUE(uploads().empty());  // the image's tail would have been taken for all of it
+  EXPECT_EQ(file_bytes(file), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(dfu->cursor, 128u);
+}
+
+TEST_F(ReadFirmware, StatusThatFailsAfterTheAbortUploadsNothing) {
+  dfu_device(0xDF11, {.image = image_of(200), .honours_block_number = false});
+  dfu->state = 9;
+  dfu->cursor = 64;
+  machine->inject({.on = sim::FaultOn::ControlTransfer,
+                   .request = sim::ControlKey{0xA1, 0x03, 0, 0},
+                   .times = 1,
+                   .skip = 1});  // the status after the abort
+  const std::string file = path("fw.bin");
+  const Transcript t = read(0xDF11, file);
+  EXPECT_EQ(Transcript(t.end() - 2, t.end()),
+            (Transcript{"  DFU state: 9 (dfuUPLOAD-IDLE)", "  DFU_GETSTATUS failed after DFU_ABORT — nothing uploaded"}));
+  EXPECT_TRUE(uploads().empty());
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(ReadFirmware, FailedAbortOfAnUnfinishedUploadUploadsNothing) {
   dfu_device(0xDF11, {.image = image_of(200), .honours_block_number = false});
   dfu->state = 9;

@@ -131,6 +131,42 @@ TEST_F(ImagingProbe, BareResponseInPlaceOfTheDataIsTooShort) {
   EXPECT_TRUE(d.winusb.in_queues[0x81].empty());
 }
 
+// A data container of the bare header is still a data phase: its response
+// follows and must be read, or every later run reads one reply too early.
+TEST_F(ImagingProbe, EmptyDataContainerIsFollowedByItsResponse) {
+  sim::PtpCamera model;
+  model.device_info = {};
+  sim::Device& d = camera(model);
+  const Transcript expected{kHeading, "  OpenSession sent (16 bytes)", "  OpenSession response: 0x2001 (OK)",
+                            "  GetDeviceInfo: 12 bytes (too short)"};
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    machine->clear_calls();
+    EXPECT_EQ(probe(), expected);
+    EXPECT_TRUE(d.winusb.in_queues[0x81].empty());
+    std::vector<std::uint32_t> reads;
+    for (const auto& c : machine->calls())
+      if (c.op == "WinUsb_ReadPipe") reads.push_back(c.length);
+    EXPECT_EQ(reads, (std::vector<std::uint32_t>{512, 65536, 32, 32}));
+  }
+  EXPECT_TRUE(log->rejected.empty());
+}
+
+// A response container where the data should be is longer than the header
+// when it carries parameters; it is still no data phase.
+TEST_F(ImagingProbe, ResponseWithParametersInPlaceOfTheDataReadsNoResponsePhase) {
+  sim::Device& d = camera();
+  const Bytes ok{0x0C, 0, 0, 0, 0x03, 0, 0x01, 0x20, 0x01, 0, 0, 0};
+  const Bytes failed_with_parameter{0x10, 0, 0, 0, 0x03, 0, 0x02, 0x20, 0x02, 0, 0, 0, 0x07, 0, 0, 0};
+  d.winusb.on_write = [&](sim::Device& dev, std::uint8_t, const Bytes& data) {
+    if (data == kOpenSession) dev.winusb.in_queues[0x81].push_back(ok);
+    if (data == kGetDeviceInfo) dev.winusb.in_queues[0x81].push_back(failed_with_parameter);
+  };
+  const Transcript t = probe();
+  EXPECT_EQ(t.back(), "  GetDeviceInfo: 16 bytes received");
+  EXPECT_EQ(machine->count_calls("WinUsb_ReadPipe"), 3u);  // OpenSession's, the data phase's, CloseSession's
+}
+
 TEST_F(ImagingProbe, FieldLinesNeedSixPayloadBytes) {
   sim::PtpCamera model;
   model.device_info = {0x64, 0x00, 0x0B, 0x00, 0x00};

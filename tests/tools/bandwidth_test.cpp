@@ -89,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
              "327.68 Mbit/s", "68.267", kBulkNote},
         Case{"FullIsoTakesTheWholeField", UsbSpeed::Full, ep(0x81, kIso, 0x1400, 1), 1000, 40'960'000,
              "40.96 Mbit/s", "341.333", kIsoNote},
+        // A full-speed isochronous period is 2^(bInterval−1) frames: 4 gives 8 ms.
+        Case{"FullIso4", UsbSpeed::Full, ep(0x81, kIso, 192, 4), 8000, 192'000, "192.00 Kbit/s", "1.600", kIsoNote},
+        Case{"FullInterrupt4StaysBIntervalFrames", UsbSpeed::Full, ep(0x81, kInt, 192, 4), 4000, 384'000,
+             "384.00 Kbit/s", "3.200", "Polled every 4000µs"},
         Case{"SuperIsoTakesTheWholeField", UsbSpeed::Super, ep(0x81, kIso, 0x1400, 1), 125, 327'680'000,
              "327.68 Mbit/s", "6.554", kIsoNote},
         // A tie rounds as fmt rounds the exact binary value: to even.
@@ -125,6 +129,8 @@ TEST(BandwidthLine, ColumnsPadButNeverCut) {
             "EP 0x02  [OUT Isochronous]  MaxPkt 5120B  196.61 Mbit/s  40.960%  Guaranteed bandwidth reserved");
   EXPECT_EQ(bandwidth_line(endpoint_bandwidth(ep(0x81, kInt, 1, 128), UsbSpeed::Full)),
             "EP 0x81  [IN Interrupt ]  MaxPkt    1B    62 bit/s  0.001%  Polled every 128000µs");
+  EXPECT_EQ(bandwidth_line(endpoint_bandwidth(ep(0x81, kIso, 192, 4), UsbSpeed::Full)),
+            "EP 0x81  [IN Isochronous]  MaxPkt  192B  192.00 Kbit/s  1.600%  Guaranteed bandwidth reserved");
 }
 
 UsbDevice device_of(UsbSpeed speed, std::vector<std::vector<InterfaceInfo>> configs) {

@@ -102,6 +102,26 @@ TEST(EndpointCard, ExtraBytesInLowerCaseHex) {
   EXPECT_EQ(endpoint_card(ep).extra, "  extra: 072501ab");
 }
 
+TEST(EndpointCard, FullSpeedIsochronousEndpointFromTheTreeShowsItsPeriod) {
+  UsbDevice d;
+  d.speed = UsbSpeed::Full;
+  InterfaceInfo iface;
+  iface.class_code = 0x01;
+  iface.alternate = 1;
+  EndpointInfo ep;
+  ep.address = 0x82;
+  ep.attributes = 0x05;  // isochronous, asynchronous
+  ep.max_packet = 192;
+  ep.interval = 4;  // 2^3 frames
+  iface.endpoints = {ep};
+  ConfigInfo c;
+  c.interfaces = {iface};
+  d.configs = {c};
+  const EndpointCard card = endpoint_card(build_descriptor_tree(d).configs.at(0).interfaces.at(0).endpoints.at(0));
+  EXPECT_EQ(card.interval, "  Interval 8ms");
+  EXPECT_EQ(card.tag, "ISO");
+}
+
 TEST(EndpointCard, HighSpeedInterruptEndpointFromTheTreeShows64Ms) {
   UsbDevice d;
   d.speed = UsbSpeed::High;

@@ -255,9 +255,10 @@ std::shared_ptr<DfuLog> speak_dfu(Device& d, const DfuMemory& memory) {
         stall = true;
         return std::nullopt;
       }
+      ++log->aborts;
+      if (m.abort_is_ignored) return Bytes{};
       log->state = kIdle;
       log->cursor = 0;
-      ++log->aborts;
       return Bytes{};
     }
     if (key.request_type != 0xA1 || key.request != 0x02) return std::nullopt;  // DFU_UPLOAD

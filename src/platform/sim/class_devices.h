@@ -83,6 +83,7 @@ struct DfuMemory {
   bool honours_block_number = true;
   std::optional<std::size_t> stall_at_block;  // the upload request of this block stalls
   int stalls = -1;                            // how many times it does; < 0 always
+  bool abort_is_ignored = false;              // DFU_ABORT is accepted, and the state stays
 };
 struct DfuLog {
   std::uint8_t state = 0;   // current bState

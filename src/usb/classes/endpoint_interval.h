@@ -12,8 +12,10 @@ namespace varnokt {
 
 // Control: 1000. Bulk: 125 at high speed and above, else 1000.
 // Interrupt and isochronous at high speed and above: 125 × 2^(b−1) with b
-// counted from 1 and the exponent capped at 15; at any other speed (unknown
-// included): bInterval × 1000, so bInterval 0 gives 0.
+// counted from 1 and the exponent capped at 15. At any other speed (unknown
+// included) an isochronous endpoint is 1000 × 2^(b−1) the same way (a
+// full-speed period is 2^(bInterval−1) frames), an interrupt endpoint
+// bInterval × 1000, so bInterval 0 gives 0.
 std::uint64_t endpoint_interval_us(UsbSpeed speed, TransferType type, std::uint8_t b_interval);
 
 }  // namespace varnokt
