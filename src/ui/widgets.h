@@ -106,6 +106,11 @@ void badge(std::string_view text, Rgb color);
 // A horizontal row whose items are centred on `height`.
 void centred_text_offset(float item_height, float row_height);
 
+// A label beside the last item, its text centred on the row that begins at
+// `row_top` (window coordinates) and is `row_height` high: a button's row,
+// whose text baseline ImGui would otherwise put at the button's padding.
+void label_in_row(float row_top, float row_height, std::string_view text, ImFont* font, Rgb color);
+
 // The busy spinner; asks for another frame while drawn.
 void spinner(float size = 0.0f);
 

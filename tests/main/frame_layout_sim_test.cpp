@@ -74,6 +74,14 @@ TEST_F(FrameLayout, TopBarLabelsAreCentredOnTheScanButton) {
     EXPECT_NEAR(rect(key).GetCenter().y, centre, 1.0f) << key;
 }
 
+TEST_F(FrameLayout, HotplugPollingNoteIsCentredOnClearEvents) {
+  app.selected_device = 0;
+  app.current_tab = Tab::Hotplug;
+  frame();
+  frame();
+  EXPECT_NEAR(rect("polling_note").GetCenter().y, rect("clear_events").GetCenter().y, 1.0f);
+}
+
 class SmallWindowLayout : public FrameLayout {
  protected:
   SmallWindowLayout() : FrameLayout(ImVec2(900.0f, 600.0f)) {}
