@@ -206,5 +206,30 @@ TEST_F(FrameLayout, TheKeyboardActivatesTheFocusedRow) {
   EXPECT_FALSE(app.selected_device);  // as a second click on the selected row
 }
 
+// The way in without the pointer on a row: from the filter field, Down
+// focuses the list, Space enters it and Down moves to the second row, which
+// shows the frame, so that the next Space selects the row it marks.
+TEST_F(FrameLayout, SpaceEntersTheListAndTheFocusedRowIsMarked) {
+  ImGuiIO& io = ImGui::GetIO();
+  configure_imgui_io(io);
+  const auto press = [&](ImGuiKey key) {
+    harness.press_key(key, [&] { update_frame(app, gui); });
+    frame();
+  };
+  const ImU32 frame_colour = IM_COL32(30, 136, 229, 255);
+  frame();
+  harness.click(rect("filter").GetCenter(), [&] { update_frame(app, gui); });
+  press(ImGuiKey_Escape);
+  press(ImGuiKey_DownArrow);
+  press(ImGuiKey_Space);
+  EXPECT_FALSE(app.selected_device);
+  EXPECT_TRUE(reaches_the_edges(child_window("##device_list"), rect("device_row_0"), frame_colour));
+  press(ImGuiKey_DownArrow);
+  EXPECT_TRUE(reaches_the_edges(child_window("##device_list"), rect("device_row_1"), frame_colour));
+  EXPECT_FALSE(paints(child_window("##device_list"), rect("device_row_0"), frame_colour));
+  press(ImGuiKey_Space);
+  EXPECT_EQ(app.selected_device, 1u);
+}
+
 }  // namespace
 }  // namespace varnokt
