@@ -50,7 +50,7 @@ void draw_console_history(const ConsoleHistory& history) {
     ImGui::PushID(static_cast<int>(i));
     draw_console_row(history.entries[i]);
     ImGui::PopID();
-    record_last_item(fmt::format("console_block_{}", i));
+    if (rect_recording()) record_last_item(fmt::format("console_block_{}", i));
     // After the last block too: the scroll area's end keeps that room.
     vertical_space(kBlockGap);
   }
