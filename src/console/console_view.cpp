@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "console/console_command.h"
 #include "ui/scroll_area.h"
 #include "ui/spacing.h"
@@ -12,6 +14,7 @@ namespace varnokt {
 namespace {
 
 constexpr float kSendRoom = 90.0f;
+constexpr float kBlockGap = 2.0f;
 
 }  // namespace
 
@@ -44,10 +47,12 @@ void draw_console_history(const ConsoleHistory& history) {
     return;
   }
   for (std::size_t i = 0; i < history.entries.size(); ++i) {
-    if (i > 0) vertical_space(2.0f);
     ImGui::PushID(static_cast<int>(i));
     draw_console_row(history.entries[i]);
     ImGui::PopID();
+    if (rect_recording()) record_last_item(fmt::format("console_block_{}", i));
+    // After the last block too: the scroll area's end keeps that room.
+    vertical_space(kBlockGap);
   }
 }
 

@@ -13,11 +13,12 @@ std::string hotplug_event_text(const HotplugEvent& e) {
 Rgb hotplug_event_color(HotplugKind k) { return k == HotplugKind::Connected ? palette::kGreen : palette::kRed; }
 
 void draw_hotplug_header(HotplugLog& log) {
+  const float row_top = ImGui::GetCursorPosY();
   if (filled_button("Clear Events", true)) clear_events(log);
   record_last_item("clear_events");
-  ImGui::SameLine();
-  ImGui::AlignTextToFramePadding();
-  label("Polling every 2 seconds", TextStyle::Small, palette::kSecondary);
+  label_in_row(row_top, ImGui::GetItemRectSize().y, "Polling every 2 seconds", text_font(TextStyle::Small),
+               palette::kSecondary);
+  record_last_item("polling_note");
 }
 
 void draw_hotplug_events(const std::vector<HotplugEvent>& events) {

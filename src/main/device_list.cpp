@@ -10,6 +10,8 @@
 namespace varnokt {
 namespace {
 
+constexpr float kRowRounding = 4.0f;
+
 // Draws text at `pos` in a font and colour, cut with an ellipsis at `max_x`.
 void truncated_text(ImFont* font, ImU32 color, ImVec2 pos, float max_x, std::string_view text) {
   ImGui::PushFont(font);
@@ -56,9 +58,10 @@ void draw_device_rows(AppState& app, const std::vector<std::size_t>& filtered) {
       const bool selected = app.selected_device == index;
       ImDrawList* dl = ImGui::GetWindowDrawList();
       if (selected)
-        dl->AddRectFilled(min, max, accent_alpha(64), 4.0f);
-      else if (ImGui::IsItemHovered())
-        dl->AddRectFilled(min, max, rgb(33, 46, 64), 4.0f);
+        dl->AddRectFilled(min, max, accent_alpha(64), kRowRounding);
+      else if (pointer_hovers_item())
+        dl->AddRectFilled(min, max, rgb(33, 46, 64), kRowRounding);
+      if (item_shows_keyboard_focus()) focus_frame(min, max, kRowRounding);
       draw_device_row_body(ImVec2(min.x + 10.0f, min.y + 5.0f), ImVec2(max.x - 10.0f, max.y - 5.0f), d, selected);
       ImGui::PopID();
       if (clicked) click_device_row(app, index);

@@ -25,12 +25,7 @@ void centre_in_row(float row_top, float item_height) {
 float font_height(ImFont* f) { return f ? f->FontSize : ImGui::GetTextLineHeight(); }
 
 void row_label(float row_top, std::string_view text, ImFont* font, Rgb color, std::string_view key) {
-  ImGui::SameLine();
-  // After the Scan button the row's text baseline sits at its padding, which
-  // would push a label that much below the place centre_in_row gives it.
-  ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset = 0.0f;
-  centre_in_row(row_top, font_height(font));
-  label(text, font, color);
+  label_in_row(row_top, kRowHeight, text, font, color);
   record_last_item(key);
 }
 

@@ -43,6 +43,9 @@ bool filled_button(std::string_view text, bool enabled) {
   for (ImGuiCol col : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive})
     ImGui::PushStyleColor(col, to_color(palette::kCardFill));
   ImGui::PushStyleColor(ImGuiCol_Border, to_color(palette::kDim));
+  // ImGui's own focus frame, outside the button, would cover its neighbours;
+  // focus_frame below marks it instead.
+  ImGui::PushStyleColor(ImGuiCol_NavHighlight, IM_COL32(0, 0, 0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
   if (!enabled) ImGui::BeginDisabled();
   const std::string label_text(text);
@@ -50,14 +53,26 @@ bool filled_button(std::string_view text, bool enabled) {
   const ImGuiStyle& style = ImGui::GetStyle();
   const float height = std::max(26.0f, text_size.y + style.FramePadding.y * 2);
   const bool clicked = ImGui::Button(label_text.c_str(), ImVec2(0.0f, height));
-  if (enabled && (ImGui::IsItemHovered() || ImGui::IsItemActive()))
-    ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
-                                        to_color(palette::kSecondary), style.FrameRounding, 0, 1.0f);
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  if (enabled && (pointer_hovers_item() || ImGui::IsItemActive()))
+    ImGui::GetWindowDrawList()->AddRect(min, max, to_color(palette::kSecondary), style.FrameRounding, 0, 1.0f);
+  if (enabled && item_shows_keyboard_focus()) focus_frame(min, max, style.FrameRounding);
   if (!enabled) ImGui::EndDisabled();
   ImGui::PopStyleVar();
-  ImGui::PopStyleColor(5);
+  ImGui::PopStyleColor(6);
   if (font) ImGui::PopFont();
   return clicked && enabled;
+}
+
+bool pointer_hovers_item() { return !GImGui->NavDisableMouseHover && ImGui::IsItemHovered(); }
+
+bool item_shows_keyboard_focus() { return ImGui::IsItemFocused() && !GImGui->NavDisableHighlight; }
+
+void focus_frame(ImVec2 min, ImVec2 max, float rounding) {
+  constexpr float kThickness = 2.0f;
+  constexpr float kInset = kThickness * 0.5f;  // the line's middle, so all of it is inside
+  ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x + kInset, min.y + kInset), ImVec2(max.x - kInset, max.y - kInset),
+                                      to_color(palette::kAccent), rounding, 0, kThickness);
 }
 
 Grid::Grid(std::string id, ImVec2 spacing) : id_(std::move(id)), spacing_(spacing) {}
@@ -274,6 +289,14 @@ std::optional<ImRect> recorded_clip_rect(std::string_view key) {
 
 void centred_text_offset(float item_height, float row_height) {
   if (row_height > item_height) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (row_height - item_height) * 0.5f);
+}
+
+void label_in_row(float row_top, float row_height, std::string_view text, ImFont* font, Rgb color) {
+  ImGui::SameLine();
+  ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset = 0.0f;
+  const float text_height = font ? font->FontSize : ImGui::GetTextLineHeight();
+  ImGui::SetCursorPosY(row_top + (row_height - text_height) * 0.5f);
+  label(text, font, color);
 }
 
 }  // namespace varnokt

@@ -33,8 +33,22 @@ void label(std::string_view text, TextStyle style, Rgb color, Emphasis emphasis 
 void centred_label(std::string_view text, ImFont* font, Rgb color);
 
 // The program's button: small text, card fill, dim outline, height 26. A
-// disabled button is drawn faded and never reports a click.
+// disabled button is drawn faded and never reports a click. The pointer
+// over it lightens its outline; the keyboard focus draws focus_frame.
 bool filled_button(std::string_view text, bool enabled);
+
+// Whether the pointer itself rests on the last item. ImGui's IsItemHovered
+// also says yes for the keyboard-focused item while the arrow keys lead, and
+// here focus and hover look different.
+bool pointer_hovers_item();
+
+// Whether the last item has the keyboard focus and it is to be shown: the
+// keys moved it there (after a click ImGui hides it until a key moves it).
+bool item_shows_keyboard_focus();
+
+// The keyboard focus mark: a 2-point accent outline just inside [min, max],
+// so that it never reaches a neighbour or a scroll bar.
+void focus_frame(ImVec2 min, ImVec2 max, float rounding);
 
 // A grid of labels. Each column is as wide as its widest cell and each row
 // as high as its tallest, measured from the cells in the frame that draws
@@ -91,6 +105,11 @@ void badge(std::string_view text, Rgb color);
 
 // A horizontal row whose items are centred on `height`.
 void centred_text_offset(float item_height, float row_height);
+
+// A label beside the last item, its text centred on the row that begins at
+// `row_top` (window coordinates) and is `row_height` high: a button's row,
+// whose text baseline ImGui would otherwise put at the button's padding.
+void label_in_row(float row_top, float row_height, std::string_view text, ImFont* font, Rgb color);
 
 // The busy spinner; asks for another frame while drawn.
 void spinner(float size = 0.0f);

@@ -2,7 +2,11 @@
 // button submit; a blank line changes nothing.
 #include "console/console_view.h"
 
+#include <vector>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "support/imgui_harness.h"
 #include "support/imgui_text.h"
@@ -96,6 +100,32 @@ TEST_F(ConsoleView, HistoryShowsEachCommandAndReply) {
   EXPECT_LT(first, second);
   EXPECT_NE(text.find("\xE2\x96\xB6"), std::string::npos);
   EXPECT_NE(text.find("Interface claiming not needed"), std::string::npos);
+}
+
+// Every block is followed by the same gap, the last one included, so the
+// history ends as far below its last block as the blocks stand apart.
+TEST_F(ConsoleView, EveryHistoryBlockHasTheGapAfterIt) {
+  history.entries = {{"claim", "Interface claiming not needed on Windows WinUSB"}, {"ctrl C0 03 0 0", "[0 bytes]"},
+                     {"release", "Interface release not needed on Windows WinUSB"}};
+  float end = 0.0f;
+  harness.frame([&] {
+    test::begin_test_window("puppet", ImVec2(900, 600));
+    ImGui::BeginGroup();
+    draw_console_history(history);
+    ImGui::EndGroup();
+    end = ImGui::GetItemRectMax().y;
+    ImGui::End();
+  });
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  std::vector<ImRect> blocks;
+  for (int i = 0; i < 3; ++i) {
+    const auto r = recorded_rect(fmt::format("console_block_{}", i));
+    ASSERT_TRUE(r) << i;
+    blocks.push_back(*r);
+  }
+  EXPECT_FLOAT_EQ(blocks[1].Min.y - blocks[0].Max.y, spacing + 2.0f);
+  EXPECT_FLOAT_EQ(blocks[2].Min.y - blocks[1].Max.y, spacing + 2.0f);
+  EXPECT_FLOAT_EQ(end - blocks[2].Max.y, spacing + 2.0f) << "the gap after the last block";
 }
 
 }  // namespace

@@ -107,6 +107,10 @@ std::vector<Scene> scenes() {
                                                      {0x1234, 0x0002, HotplugKind::Connected},
                                                      {0x0781, 0x5567, HotplugKind::Disconnected}});
                }});
+  s.push_back({"hotplug_events", [](AppState& app) {
+                 app.selected_device = index_of(app, 0x046D, 0xC077);
+                 app.current_tab = Tab::Hotplug;
+               }});
   // One image per tab for a device with much to show.
   for (Tab tab : ALL_TABS) {
     const std::string name = fmt::format("tab_{:02}_{}", tab_index(tab), tab_file_name(tab));

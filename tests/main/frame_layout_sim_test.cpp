@@ -26,13 +26,28 @@ ImGuiWindow* child_window(std::string_view id) {
   return nullptr;
 }
 
-// Whether the window's drawing paints `colour` over the whole of `r`.
-bool filled_with(const ImGuiWindow* window, const ImRect& r, ImU32 colour) {
-  if (window == nullptr) return false;
+// What of `r` the window's drawing paints in `colour`: the box around the
+// opaque vertices of that colour inside it (empty when there are none).
+ImRect painted_in(const ImGuiWindow* window, const ImRect& r, ImU32 colour) {
   ImRect painted(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+  if (window == nullptr) return painted;
   for (const ImDrawVert& v : window->DrawList->VtxBuffer)
     if (v.col == colour && r.Contains(v.pos)) painted.Add(v.pos);
-  return painted.GetWidth() >= r.GetWidth() - 1.0f && painted.GetHeight() >= r.GetHeight() - 1.0f;
+  return painted;
+}
+
+// Whether the window's drawing paints `colour` out to every edge of `r`
+// (anti-aliasing fades the last half point or so of a shape).
+bool reaches_the_edges(const ImGuiWindow* window, const ImRect& r, ImU32 colour) {
+  const ImRect p = painted_in(window, r, colour);
+  constexpr float kFringe = 1.5f;
+  return p.Min.x <= r.Min.x + kFringe && p.Min.y <= r.Min.y + kFringe && p.Max.x >= r.Max.x - kFringe &&
+         p.Max.y >= r.Max.y - kFringe;
+}
+
+bool paints(const ImGuiWindow* window, const ImRect& r, ImU32 colour) {
+  const ImRect p = painted_in(window, r, colour);
+  return p.Min.x <= p.Max.x;
 }
 
 class FrameLayout : public test::BenchFrameTest {
@@ -57,6 +72,14 @@ TEST_F(FrameLayout, TopBarLabelsAreCentredOnTheScanButton) {
   const float centre = rect("scan").GetCenter().y;
   for (std::string_view key : {"working", "connected_count", "disconnected_count"})
     EXPECT_NEAR(rect(key).GetCenter().y, centre, 1.0f) << key;
+}
+
+TEST_F(FrameLayout, HotplugPollingNoteIsCentredOnClearEvents) {
+  app.selected_device = 0;
+  app.current_tab = Tab::Hotplug;
+  frame();
+  frame();
+  EXPECT_NEAR(rect("polling_note").GetCenter().y, rect("clear_events").GetCenter().y, 1.0f);
 }
 
 class SmallWindowLayout : public FrameLayout {
@@ -127,7 +150,9 @@ TEST_F(SmallWindowLayout, TheWheelScrollsTheTabRowSideways) {
 }
 
 // Keyboard: the arrow keys move the focus from row to row and Space
-// activates the focused row, with the effects of a click.
+// activates the focused row, with the effects of a click. The focused row
+// is marked by the accent frame alone: the hover fill stays with the
+// pointer and the selection fill with the selected row.
 TEST_F(FrameLayout, TheKeyboardActivatesTheFocusedRow) {
   ImGuiIO& io = ImGui::GetIO();
   configure_imgui_io(io);
@@ -141,24 +166,69 @@ TEST_F(FrameLayout, TheKeyboardActivatesTheFocusedRow) {
     frame();
     frame();
   };
+  const ImU32 frame_colour = IM_COL32(30, 136, 229, 255), hover = IM_COL32(33, 46, 64, 255);
+  const ImU32 selection = IM_COL32(30, 136, 229, 64);
+  const auto list = [] { return child_window("##device_list"); };
   frame();
   harness.click(rect("device_row_0").GetCenter(), [&] { update_frame(app, gui); });
   ASSERT_EQ(app.selected_device, 0u);
+  EXPECT_FALSE(paints(list(), rect("device_row_0"), frame_colour)) << "a click shows no focus frame";
   app.current_tab = Tab::Probe;
   app.driver_query = DriverQueryResult{"usbprint", "10.0.1", "usbprint.inf", std::nullopt, true, false};
   push_log_line(*app.log, "line");
 
   press(kDown);
   EXPECT_EQ(app.selected_device, 0u);  // moving the focus chooses nothing
-  EXPECT_TRUE(filled_with(child_window("##device_list"), rect("device_row_1"), IM_COL32(33, 46, 64, 255)))
-      << "the focused row shows as the pointer's would";
+  EXPECT_TRUE(reaches_the_edges(list(), rect("device_row_1"), frame_colour)) << "the focused row has the frame";
+  EXPECT_FALSE(paints(list(), rect("device_row_1"), hover)) << "focus is not hover";
+  EXPECT_FALSE(paints(list(), rect("device_row_1"), selection));
+  EXPECT_TRUE(reaches_the_edges(list(), rect("device_row_0"), selection)) << "the selected row keeps its fill";
+  EXPECT_FALSE(paints(list(), rect("device_row_0"), frame_colour));
+  EXPECT_FALSE(paints(list(), rect("device_row_2"), frame_colour));
+
+  // The pointer moved onto another row hovers that one; the focus stays.
+  harness.move_mouse(rect("device_row_2").GetCenter());
+  frame();
+  frame();
+  EXPECT_TRUE(reaches_the_edges(list(), rect("device_row_2"), hover));
+  EXPECT_FALSE(paints(list(), rect("device_row_2"), frame_colour));
+  EXPECT_TRUE(reaches_the_edges(list(), rect("device_row_1"), frame_colour));
+  EXPECT_FALSE(paints(list(), rect("device_row_1"), hover));
+
   press(kSpace);
   EXPECT_EQ(app.selected_device, 1u);
   EXPECT_EQ(app.current_tab, Tab::Tree);
   EXPECT_FALSE(app.driver_query);
   EXPECT_TRUE(log_snapshot(*app.log).empty());
+  EXPECT_TRUE(reaches_the_edges(list(), rect("device_row_1"), selection));
+  EXPECT_TRUE(reaches_the_edges(list(), rect("device_row_1"), frame_colour)) << "the frame shows over the selection";
   press(kSpace);
   EXPECT_FALSE(app.selected_device);  // as a second click on the selected row
+}
+
+// The way in without the pointer on a row: from the filter field, Down
+// focuses the list, Space enters it and Down moves to the second row, which
+// shows the frame, so that the next Space selects the row it marks.
+TEST_F(FrameLayout, SpaceEntersTheListAndTheFocusedRowIsMarked) {
+  ImGuiIO& io = ImGui::GetIO();
+  configure_imgui_io(io);
+  const auto press = [&](ImGuiKey key) {
+    harness.press_key(key, [&] { update_frame(app, gui); });
+    frame();
+  };
+  const ImU32 frame_colour = IM_COL32(30, 136, 229, 255);
+  frame();
+  harness.click(rect("filter").GetCenter(), [&] { update_frame(app, gui); });
+  press(ImGuiKey_Escape);
+  press(ImGuiKey_DownArrow);
+  press(ImGuiKey_Space);
+  EXPECT_FALSE(app.selected_device);
+  EXPECT_TRUE(reaches_the_edges(child_window("##device_list"), rect("device_row_0"), frame_colour));
+  press(ImGuiKey_DownArrow);
+  EXPECT_TRUE(reaches_the_edges(child_window("##device_list"), rect("device_row_1"), frame_colour));
+  EXPECT_FALSE(paints(child_window("##device_list"), rect("device_row_0"), frame_colour));
+  press(ImGuiKey_Space);
+  EXPECT_EQ(app.selected_device, 1u);
 }
 
 }  // namespace

@@ -89,6 +89,55 @@ TEST_F(FilledButtonFill, KeepsItsFillWhenHoveredAndPressed) {
   EXPECT_TRUE(clicked);
 }
 
+// Keyboard focus: the focused button has the accent frame just inside it,
+// not ImGui's own frame outside it nor the pointer's lighter outline; the
+// pointer, moved onto the other button, outlines that one.
+TEST(FilledButtonFocus, TheFocusedButtonHasTheAccentFrame) {
+  ImGuiHarness gui;
+  set_rect_recording(true);
+  ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  ImGuiID first_id = 0;
+  const auto buttons = [&] {
+    test::begin_test_window("widgets", ImVec2(400.0f, 200.0f));
+    ImGui::SetCursorPos(ImVec2(40.0f, 40.0f));
+    filled_button("Scan", true);
+    first_id = ImGui::GetItemID();
+    record_last_item("first");
+    ImGui::SetCursorPosX(40.0f);
+    filled_button("Clear Events", true);
+    record_last_item("second");
+    ImGui::End();
+  };
+  const auto draw = [&] { gui.frame(buttons); };
+  draw();
+  const ImRect first = *recorded_rect("first"), second = *recorded_rect("second");
+  ImRect around_first = first;
+  around_first.Expand(6.0f);
+  const Colour accent = colour_of(palette::kAccent), hover = colour_of(palette::kSecondary);
+  const Colour imgui_frame = colour_of(ImGui::GetColorU32(ImGuiCol_NavHighlight));
+  EXPECT_FALSE(colours_inside(around_first).contains(accent)) << "no focus before a key";
+
+  gui.press_key(ImGuiKey_DownArrow, buttons);
+  draw();
+  ASSERT_NE(ImGui::GetFocusID(), 0u);
+  const ImRect focused = ImGui::GetFocusID() == first_id ? first : second;
+  const ImRect other = ImGui::GetFocusID() == first_id ? second : first;
+  ImRect around = focused;
+  around.Expand(6.0f);
+  EXPECT_EQ(colours_inside(focused)[accent], 255) << "the focused button has the frame";
+  EXPECT_FALSE(colours_inside(around).contains(imgui_frame));
+  EXPECT_FALSE(colours_inside(focused).contains(hover)) << "focus is not hover";
+  EXPECT_FALSE(colours_inside(other).contains(accent));
+
+  gui.move_mouse(other.GetCenter());
+  draw();
+  draw();
+  EXPECT_TRUE(colours_inside(other).contains(hover));
+  EXPECT_FALSE(colours_inside(other).contains(accent));
+  EXPECT_EQ(colours_inside(focused)[accent], 255);
+  set_rect_recording(false);
+}
+
 // Two-column key and value rows: the values start one spacing after the
 // widest key, in the very first frame, and every cell shows whole.
 TEST(KeyValueGrid, ColumnsFitTheirWidestCellInTheFirstFrame) {
