@@ -2,8 +2,8 @@
 #include <cmath>
 #include <vector>
 
-#include "session/json_text.h"
 #include "session/session_json.h"
+#include "support/json_text.h"
 
 namespace varnokt {
 namespace {

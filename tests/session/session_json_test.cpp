@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "session/json_text.h"
+#include "support/json_text.h"
 
 namespace varnokt {
 namespace {
