@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "session/session_jobs.h"
+#include "capture/capture_export.h"
 #include "support/text.h"
 #include "ui/spacing.h"
 #include "ui/text_field.h"

@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 
 #include "capture/capture_view.h"
+#include "compare/compare_tab.h"
 #include "console/console_view.h"
 #include "firmware/firmware_view.h"
 #include "hotplug/hotplug_view.h"
-#include "main/compare_tab.h"
 #include "session/session_tab.h"
 #include "probe/probe_view.h"
 #include "ui/log_panel.h"
@@ -197,7 +197,7 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
       break;
     case Tab::Zadig: draw_zadig_tab(app, vid, pid, gui); break;
     case Tab::Power: draw_power_tab(app, vid, pid, gui); break;
-    case Tab::Compare: draw_compare_tab(app); break;
+    case Tab::Compare: draw_compare_tab(app.devices, app.compare_a, app.compare_b); break;
     case Tab::Session: draw_session_tab(app, gui); break;
     case Tab::Hotplug: draw_hotplug_tab(app); break;
     case Tab::Capture: draw_capture_tab(app, gui); break;

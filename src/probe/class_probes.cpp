@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ccid/ccid_probe.h"
+#include "probe/ccid_probe.h"
 #include "probe/generic.h"
 #include "probe/hid.h"
 #include "probe/imaging.h"

@@ -58,16 +58,7 @@ std::string port_status_line(std::uint8_t status) {
 std::vector<std::string> printer_list_lines(std::span<const std::uint8_t> output) {
   const std::string text = utf8_lossy(output);
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const bool has_feed = end != std::string::npos;
-    if (!has_feed) end = text.size();
-    std::size_t stop = end;
-    if (has_feed && stop > start && text[stop - 1] == '\r') --stop;
-    lines.push_back(text.substr(start, stop - start));
-    start = end + 1;
-  }
+  for (const std::string_view line : split_lines(text)) lines.emplace_back(line);
   return lines;
 }
 

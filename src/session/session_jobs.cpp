@@ -1,6 +1,5 @@
 #include "session/session_jobs.h"
 
-#include <exception>
 #include <new>
 #include <utility>
 
@@ -12,36 +11,11 @@
 #include "system/files.h"
 
 namespace varnokt {
-namespace {
-
-// The text of a file, made within the job: a failure to make it (memory)
-// is the job's own error line.
-template <class Make>
-Result<std::string> make_text(Make make) {
-  try {
-    return make();
-  } catch (const std::exception& e) {
-    return fail("{}", e.what());
-  }
-}
-
-Result<void> write_text(const std::string& path, const Result<std::string>& text) {
-  if (!text) return std::unexpected(text.error());
-  return write_file_safely(path, text_bytes(*text));
-}
-
-}  // namespace
 
 void save_session(const Session& session, const std::string& path, SharedLog& log) {
-  const auto written = write_text(path, make_text([&] { return session_to_json(session); }));
+  const auto written = write_text_safely(path, [&] { return session_to_json(session); });
   push_log_line(log, written ? fmt::format("Session saved to '{}'", path)
                              : fmt::format("Save error: {}", written.error().message));
-}
-
-void export_captures(const std::vector<CapturedTransfer>& records, const std::string& path, SharedLog& log) {
-  const auto written = write_text(path, make_text([&] { return captures_to_json(records); }));
-  push_log_line(log, written ? fmt::format("Exported {} transfers to '{}'", records.size(), path)
-                             : fmt::format("Export error: {}", written.error().message));
 }
 
 void start_save_session(const LogHandle& log, const BusyHandle& busy, const RepaintHandle& repaint,
@@ -52,13 +26,6 @@ void start_save_session(const LogHandle& log, const BusyHandle& busy, const Repa
   Session session = make_session(std::move(lines), std::move(records), device, platform::wall_now());
   spawn_job_with(start, log, busy, repaint, [session = std::move(session), path](const LogHandle& job_log) {
     save_session(session, path, *job_log);
-  });
-}
-
-void start_export_captures(const LogHandle& log, const BusyHandle& busy, const RepaintHandle& repaint,
-                           const CaptureList& captures, const std::string& path, const ThreadStarter& start) {
-  spawn_job_with(start, log, busy, repaint, [records = captures_snapshot(captures), path](const LogHandle& job_log) {
-    export_captures(records, path, *job_log);
   });
 }
 

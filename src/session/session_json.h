@@ -1,13 +1,11 @@
 #pragma once
-// The session file and the capture export as JSON text, written and read by
-// our own code: the key order, the layout, the float forms and every reading
-// message with its position are fixed exactly.
+// The session file as JSON text, written and read by our own code: the key
+// order, the layout, the float forms and every reading message with its
+// position are fixed exactly.
 
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "capture/captured_transfer.h"
 #include "session/session.h"
 #include "support/error.h"
 
@@ -15,8 +13,6 @@ namespace varnokt {
 
 // One pretty-printed object, two blanks per level, no newline at the end.
 std::string session_to_json(const Session& session);
-// One pretty-printed array; no transfers is the two bytes "[]".
-std::string captures_to_json(std::span<const CapturedTransfer> transfers);
 
 // The session a file's bytes hold, in object or array form, or one message:
 // "stream did not contain valid UTF-8", or the reading failure followed by

@@ -16,9 +16,9 @@
 
 #include <fmt/format.h>
 
-#include "session/json_text.h"
 #include "session/session_json.h"
 #include "support/hex.h"
+#include "support/json_text.h"
 #include "support/text.h"
 
 namespace varnokt {

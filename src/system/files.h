@@ -9,6 +9,7 @@
 // file of that name as it was, and the temporary file is deleted.
 
 #include <cstdint>
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,19 @@ std::u16string temporary_file_beside(const std::u16string& target, std::uint64_t
 
 inline std::span<const std::uint8_t> text_bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The text `make` returns, written safely. The text is made by the caller's
+// job: a failure to make it (memory) is that write's own error.
+template <class Make>
+Result<void> write_text_safely(std::string_view utf8_path, Make make) {
+  std::string text;
+  try {
+    text = make();
+  } catch (const std::exception& e) {
+    return fail("{}", e.what());
+  }
+  return write_file_safely(utf8_path, text_bytes(text));
 }
 
 }  // namespace varnokt

@@ -1,4 +1,4 @@
-// Save Session, Export JSON and Load Session against the simulated machine:
+// Save Session and Load Session against the simulated machine:
 // the one line each leaves in the log, the file, and what a failure spares.
 #include "session/session_jobs.h"
 
@@ -86,26 +86,6 @@ TEST_F(SessionJobs, AFailedRenameLeavesTheOldFileWhole) {
   EXPECT_EQ(lines(), std::vector<std::string>{"Save error: Access is denied. (os error 5)"});
   EXPECT_EQ(contents(path), "the old session");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-}
-
-TEST_F(SessionJobs, ExportWritesTheCopyAndCountsIt) {
-  append_capture(captures, {5, "OUT", 0, std::nullopt, 3, "616263", "claim"});
-  const std::string out = (folder / "captures.json").string();
-  start_export_captures(log, busy, repaint, captures, out, in_place);
-  EXPECT_EQ(lines(), std::vector<std::string>{"Exported 1 transfers to '" + out + "'"});
-  EXPECT_EQ(contents(out), captures_to_json(captures_snapshot(captures)));
-  EXPECT_EQ(captures_snapshot(captures).size(), 1u);  // the list stays
-
-  clear_captures(captures);
-  start_export_captures(log, busy, repaint, captures, out, in_place);
-  EXPECT_EQ(lines().back(), "Exported 0 transfers to '" + out + "'");
-  EXPECT_EQ(contents(out), "[]");
-
-  machine->inject({.on = sim::FaultOn::WriteFile, .error = 112});
-  start_export_captures(log, busy, repaint, captures, out, in_place);
-  EXPECT_EQ(lines().back(), "Export error: There is not enough space on the disk. (os error 112)");
-  EXPECT_EQ(contents(out), "[]");
-  EXPECT_FALSE(is_busy(*busy));
 }
 
 TEST_F(SessionJobs, LoadReplacesTheLogAndKeepsTheSession) {

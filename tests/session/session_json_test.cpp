@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "session/json_text.h"
+#include "support/json_text.h"
 
 namespace varnokt {
 namespace {
@@ -78,32 +78,6 @@ std::string read_error(std::string_view text) {
 
 TEST(SessionJson, WritesTheGoldenFileByteForByte) {
   EXPECT_EQ(session_to_json(golden_session()), kGoldenSession);
-}
-
-TEST(SessionJson, ExportIsAnArrayOfTransfersIndentedOneLevelLess) {
-  CapturedTransfer out{5, "OUT", 0, 0x09, 28, "5b", "ctrl 40 09 0001 0000"};
-  const CapturedTransfer both[] = {bulk_in_record(), out};
-  EXPECT_EQ(captures_to_json(both), R"([
-  {
-    "ts_ms": 1700000000123,
-    "direction": "IN",
-    "endpoint": 0,
-    "request": null,
-    "length": 9,
-    "payload": "5b302062797465735d",
-    "label": "bulk-in 81 64"
-  },
-  {
-    "ts_ms": 5,
-    "direction": "OUT",
-    "endpoint": 0,
-    "request": 9,
-    "length": 28,
-    "payload": "5b",
-    "label": "ctrl 40 09 0001 0000"
-  }
-])");
-  EXPECT_EQ(captures_to_json({}), "[]");
 }
 
 TEST(SessionJson, EmptyListsStayOnTheirKeysLine) {

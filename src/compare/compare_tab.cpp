@@ -1,10 +1,10 @@
-#include "main/compare_tab.h"
+#include "compare/compare_tab.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "main/compare_rows.h"
+#include "compare/compare_rows.h"
 #include "ui/spacing.h"
 #include "ui/widgets.h"
 
@@ -26,9 +26,9 @@ float picker_width(const std::vector<DeviceInfo>& devices) {
 }
 
 // The width that shows both faces whole.
-float face_width(const AppState& app) {
-  return std::max(combo_width_for(picker_face(app.devices, app.compare_a)),
-                  combo_width_for(picker_face(app.devices, app.compare_b)));
+float face_width(const std::vector<DeviceInfo>& devices, std::optional<std::size_t> pick_a,
+                 std::optional<std::size_t> pick_b) {
+  return std::max(combo_width_for(picker_face(devices, pick_a)), combo_width_for(picker_face(devices, pick_b)));
 }
 
 // Device text is drawn as text only: ImGui would end a label at "##" and
@@ -61,7 +61,8 @@ void draw_device_picker(const char* id, const std::vector<DeviceInfo>& devices, 
   }
 }
 
-void draw_compare_selectors(AppState& app) {
+void draw_compare_selectors(const std::vector<DeviceInfo>& devices, std::optional<std::size_t>& pick_a,
+                            std::optional<std::size_t>& pick_b) {
   // Both pickers and their labels share the row while it holds the two faces
   // whole; in a narrower region picker B goes on a line of its own.
   ImGui::PushFont(text_font(TextStyle::Small));
@@ -70,22 +71,22 @@ void draw_compare_selectors(AppState& app) {
   ImGui::PopFont();
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float avail = ImGui::GetContentRegionAvail().x;
-  const float longest = picker_width(app.devices);
+  const float longest = picker_width(devices);
   const float shared = (avail - label_a - label_b - 3.0f * spacing) * 0.5f;
-  const bool one_row = shared >= std::min(face_width(app), longest);
+  const bool one_row = shared >= std::min(face_width(devices, pick_a, pick_b), longest);
   const float width = one_row ? std::min(longest, shared)
                               : std::max(80.0f, std::min(longest, avail - std::max(label_a, label_b) - spacing));
   ImGui::AlignTextToFramePadding();
   label(kCompareLabelA, TextStyle::Small, palette::kSecondary);
   ImGui::SameLine();
-  draw_device_picker("##compare_a", app.devices, app.compare_a, width);
+  draw_device_picker("##compare_a", devices, pick_a, width);
   if (one_row)
     ImGui::SameLine();
   else
     ImGui::AlignTextToFramePadding();
   label(kCompareLabelB, TextStyle::Small, palette::kSecondary);
   ImGui::SameLine();
-  draw_device_picker("##compare_b", app.devices, app.compare_b, width);
+  draw_device_picker("##compare_b", devices, pick_b, width);
 }
 
 void row_of_three(std::string_view a, Rgb ca, std::string_view b, Rgb cb, std::string_view c, Rgb cc, ImFont* font) {
@@ -108,10 +109,11 @@ void draw_compare_fields(const CompareTable& t) {
 
 }  // namespace
 
-void draw_compare_tab(AppState& app) {
-  draw_compare_selectors(app);
+void draw_compare_tab(const std::vector<DeviceInfo>& devices, std::optional<std::size_t>& pick_a,
+                      std::optional<std::size_t>& pick_b) {
+  draw_compare_selectors(devices, pick_a, pick_b);
   separator();
-  if (auto table = compare_table(app.devices, app.compare_a, app.compare_b)) {
+  if (auto table = compare_table(devices, pick_a, pick_b)) {
     if (ImGui::BeginChild("##compare_fields", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar))
       draw_compare_fields(*table);
     ImGui::EndChild();

@@ -1,4 +1,4 @@
-#include "ccid/ccid_messages.h"
+#include "probe/ccid_messages.h"
 
 #include <gtest/gtest.h>
 

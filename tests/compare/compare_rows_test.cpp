@@ -1,4 +1,4 @@
-#include "main/compare_rows.h"
+#include "compare/compare_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ccid/ccid_probe.h"
+#include "probe/ccid_probe.h"
 
 #include <array>
 
 #include <fmt/format.h>
 
-#include "ccid/ccid_messages.h"
+#include "probe/ccid_messages.h"
 #include "probe/generic.h"
 #include "support/hex.h"
 

@@ -1,4 +1,4 @@
-#include "main/compare_tab.h"
+#include "compare/compare_tab.h"
 
 #include <string>
 
@@ -20,20 +20,22 @@ bool contains(const std::string& text, std::string_view part) { return text.find
 // id: "##" and "###" in a product would otherwise cut the text or share ids.
 struct ComparePicker : ::testing::Test {
   ImGuiHarness gui;
-  AppState app;
+  std::vector<DeviceInfo> devices;
+  std::optional<std::size_t> compare_a;
+  std::optional<std::size_t> compare_b;
   std::string text;
 
   void SetUp() override {
     set_rect_recording(true);
     for (const auto& [pid, product] : {std::pair{0x5678, "Widget##Pro"}, {0x0001, "Widget##Pro"}, {0x0002, "###x"}})
-      app.devices.push_back(to_device_info(test::usb_record(0x1234, static_cast<std::uint16_t>(pid), product)));
+      devices.push_back(to_device_info(test::usb_record(0x1234, static_cast<std::uint16_t>(pid), product)));
   }
   void TearDown() override { set_rect_recording(false); }
 
   void draw() { gui.frame([&] { body(); }); }
   void body() {
     test::begin_test_window("compare", ImVec2(1000.0f, 600.0f));
-    text = test::logged_text([&] { draw_compare_tab(app); });
+    text = test::logged_text([&] { draw_compare_tab(devices, compare_a, compare_b); });
     ImGui::End();
   }
   void click(std::string_view key) {
@@ -54,7 +56,7 @@ TEST_F(ComparePicker, RowsAndFaceShowTheWholeDeviceText) {
 
   // Two rows of the same text are two rows: the second one is picked.
   click("compare_a_row:1");
-  ASSERT_EQ(app.compare_a, 1u);
+  ASSERT_EQ(compare_a, 1u);
   draw();
   EXPECT_TRUE(contains(text, "Widget##Pro")) << text;  // the closed face
   EXPECT_FALSE(contains(text, "1234:0001")) << text;   // the list is closed
@@ -65,8 +67,8 @@ TEST_F(ComparePicker, ThePickedRowIsTheOneClicked) {
   click("compare_b");
   draw();
   click("compare_b_row:2");
-  EXPECT_EQ(app.compare_b, 2u);
-  EXPECT_FALSE(app.compare_a.has_value());
+  EXPECT_EQ(compare_b, 2u);
+  EXPECT_FALSE(compare_a.has_value());
   draw();
   EXPECT_TRUE(contains(text, "###x")) << text;
 }
@@ -74,13 +76,13 @@ TEST_F(ComparePicker, ThePickedRowIsTheOneClicked) {
 // Where the row cannot hold both faces whole, picker B takes a line of its
 // own and both faces still show whole.
 TEST_F(ComparePicker, InANarrowRegionTheFacesStayWhole) {
-  app.devices[0].product = "A product with quite a long name";
-  app.compare_a = 0;
-  app.compare_b = 2;
+  devices[0].product = "A product with quite a long name";
+  compare_a = 0;
+  compare_b = 2;
   float face = 0.0f;
   gui.frame([&] {
     test::begin_test_window("compare", ImVec2(340.0f, 600.0f));
-    draw_compare_tab(app);
+    draw_compare_tab(devices, compare_a, compare_b);
     face = ImGui::CalcTextSize("A product with quite a long name").x + ImGui::GetFrameHeight() +
            2.0f * ImGui::GetStyle().FramePadding.x;
     ImGui::End();

@@ -1,4 +1,4 @@
-#include "ccid/ccid_probe.h"
+#include "probe/ccid_probe.h"
 
 #include <gtest/gtest.h>
 
