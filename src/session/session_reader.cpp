@@ -483,6 +483,9 @@ class Reader {
 
   static bool is_lead(std::uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
   static bool is_trail(std::uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+  static char32_t from_pair(std::uint16_t lead, std::uint16_t trail) {
+    return 0x10000 + ((char32_t{lead} - 0xD800) << 10) + (char32_t{trail} - 0xDC00);
+  }
 
   void parse_unicode_escape(std::string& out) {
     const std::uint16_t first = hex_escape();
@@ -495,7 +498,7 @@ class Reader {
     expect_in_pair('u');
     const std::uint16_t second = hex_escape();
     if (!is_trail(second)) fail_here("lone leading surrogate in hex escape");
-    append_utf8(out, 0x10000 + ((char32_t{first} - 0xD800) << 10) + (char32_t{second} - 0xDC00));
+    append_utf8(out, from_pair(first, second));
   }
 
   // Only the four hex digits of each escape are checked; a pair still reads
@@ -514,7 +517,7 @@ class Reader {
       i_ += 2;
       const std::uint16_t second = hex_escape();
       if (is_trail(second)) {
-        append_utf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{second} - 0xDC00));
+        append_utf8(out, from_pair(unit, second));
         return;
       }
       append_utf8(out, 0xFFFD);

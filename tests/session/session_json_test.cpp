@@ -237,6 +237,15 @@ TEST(SessionJson, DeepNestingInAnUnknownMemberIsReadWithoutRecursion) {
   EXPECT_EQ(read_error(closed), fmt::format("missing field `saved_at` at line 1 column {}", closed.size()));
 }
 
+TEST(SessionJson, SurrogatePairsReadAsTheirCharacterInFieldsAndElsewhere) {
+  const std::string text = replaced(replaced(kGoldenSession, "\"SanDisk\"", R"("\uD83D\uDE00")"), "{\n",
+                                    R"({"zz":["\uD83D\uDE00"],"\uD83D\uDE00":1,)" "\n");
+  const auto s = session_from_json(text);
+  ASSERT_TRUE(s) << s.error().message;
+  EXPECT_EQ(s->device.manufacturer, "\xF0\x9F\x98\x80");
+  EXPECT_EQ(s->device.product, std::nullopt);
+}
+
 struct ErrorCase {
   std::string name;
   std::string input;
