@@ -60,7 +60,8 @@ std::optional<std::uint64_t> parse_console_number(std::string_view token, unsign
     const int d = digit_value(c, base);
     if (d < 0) return std::nullopt;
     const auto digit = static_cast<std::uint64_t>(d);
-    if (value > (max - digit) / base) return std::nullopt;  // past `max` (and never wrapping)
+    // value * base + digit <= max, asked without wrapping for every max.
+    if (digit > max || value > (max - digit) / base) return std::nullopt;
     value = value * base + digit;
   }
   return value;

@@ -14,6 +14,7 @@
 
 #include "main/app_runner.h"
 #include "main/runner_frame.h"
+#include "platform/platform.h"
 
 // Declared by imgui_impl_win32.h only in a comment, so that the header does
 // not pull in windows.h.
@@ -138,7 +139,10 @@ struct Win32Session {
       wglDeleteContext(gl);
     }
     if (dc != nullptr) ReleaseDC(window, dc);
-    if (window != nullptr) DestroyWindow(window);
+    if (window != nullptr) {
+      platform::set_owner_window(0);
+      DestroyWindow(window);
+    }
     if (icon != nullptr) DestroyIcon(icon);
     if (class_registered) UnregisterClassW(class_name.c_str(), instance);
   }
@@ -176,6 +180,7 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
                                    CW_USEDEFAULT, initial.cx, initial.cy, nullptr, nullptr, session.instance, nullptr);
   if (session.window == nullptr) return windows_failure("create the window");
   HWND window = session.window;
+  platform::set_owner_window(reinterpret_cast<platform::WindowHandle>(window));
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
 
   session.dc = GetDC(window);

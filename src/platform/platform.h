@@ -158,6 +158,13 @@ bool file_exists(const std::u16string& path);
 // the calling thread first), so that a program that asks for elevation gets
 // its consent prompt. Does not wait. The Win32 error code of a failure, or 0.
 std::uint32_t shell_open(const std::u16string& file, const std::u16string& parameters);
+// An opaque top-level window (HWND); 0 is none.
+using WindowHandle = std::uintptr_t;
+// The window that shell_open's prompts belong to: with one, a consent
+// prompt comes to the front; without, it only flashes on the task bar. The
+// runner sets its window once it exists and 0 before it goes; shell_open
+// reads it at each call, from any thread.
+void set_owner_window(WindowHandle window);
 // The current user's Downloads folder (the known-folder query), without a
 // trailing separator; nothing when the system cannot say.
 std::optional<std::u16string> downloads_folder();

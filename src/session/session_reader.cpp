@@ -118,6 +118,12 @@ std::string class_variant_list() {
 template <class Record, std::size_t N>
 struct RecordForm;
 
+// How a string treats a \u escape of half a surrogate pair with no other
+// half: Strict fails, as the text of a field must be whole; Lenient reads
+// it as U+FFFD, for text the records never keep (a member of no field, and
+// keys, which name a field only when they are plain ASCII).
+enum class Surrogates { Strict, Lenient };
+
 class Reader {
  public:
   explicit Reader(std::string_view text) : s_(text) {}
@@ -224,57 +230,40 @@ class Reader {
     return variant;
   }
 
-  // A value of no field, skipped whole without recursion.
+  // A value of no field, skipped whole without recursion. Its commas,
+  // brackets and keys follow the same rules as those of the records; only
+  // its strings are lenient about lone surrogates, which JSON allows.
   void skip_value() {
-    std::vector<char> open;  // the brackets around the place being read, innermost last
+    struct Level {
+      char bracket;
+      bool first = true;
+    };
+    std::vector<Level> open;  // the containers around the place being read, innermost last
     for (;;) {
-      bool opened = false;
       const char c = need_value();
       switch (c) {
+        case '[':
+        case '{': eat(), open.push_back({c}); break;
         case 'n': eat(), parse_ident("ull"); break;
         case 't': eat(), parse_ident("rue"); break;
         case 'f': eat(), parse_ident("alse"); break;
         case '-': eat(), scan_number(false); break;
-        case '"': eat(), parse_string(); break;
-        case '[':
-        case '{':
-          open.push_back(c);
-          eat();
-          opened = true;
-          break;
+        case '"': eat(), parse_string(Surrogates::Lenient); break;
         default:
           if (!is_digit(c)) fail_peek("expected value");
           scan_number(true);
       }
-      if (!opened && open.empty()) return;
-      // Find the place of the next value: after a comma, or inside a
-      // container just opened; closing brackets on the way end their level.
-      bool after_value = !opened;
+      // On to the place of the next value; closing brackets on the way end
+      // their level.
       for (;;) {
-        const char frame = open.back();
-        const auto next = peek_after_space();
-        if (!next) fail_peek(frame == '[' ? "EOF while parsing a list" : "EOF while parsing an object");
-        if (*next == ',' && after_value) {
-          eat();
+        if (open.empty()) return;
+        Level& level = open.back();
+        if (level.bracket == '[' ? has_next_element(level.first) : next_key(level.first).has_value()) {
+          if (level.bracket == '{') object_colon();
           break;
         }
-        if ((*next == ']' && frame == '[') || (*next == '}' && frame == '{')) {
-          eat();
-          open.pop_back();
-          if (open.empty()) return;
-          after_value = true;
-          continue;
-        }
-        if (after_value) fail_peek(frame == '[' ? "expected `,` or `]`" : "expected `,` or `}`");
-        break;
-      }
-      if (open.back() == '{') {
-        const auto quote = peek_after_space();
-        if (!quote) fail_peek("EOF while parsing an object");
-        if (*quote != '"') fail_peek("key must be a string");
         eat();
-        parse_string();
-        object_colon();
+        open.pop_back();
       }
     }
   }
@@ -431,7 +420,7 @@ class Reader {
 
   // --- Strings -----------------------------------------------------------------
   // After the opening quote; the text is already known to be UTF-8.
-  std::string parse_string() {
+  std::string parse_string(Surrogates surrogates = Surrogates::Strict) {
     std::string out;
     for (;;) {
       std::size_t run = i_;
@@ -443,11 +432,11 @@ class Reader {
       if (!c) fail_here("EOF while parsing a string");
       if (*c == '"') return out;
       if (*c != '\\') fail_here("control character (\\u0000-\\u001F) found while parsing a string");
-      parse_escape(out);
+      parse_escape(out, surrogates);
     }
   }
 
-  void parse_escape(std::string& out) {
+  void parse_escape(std::string& out, Surrogates surrogates) {
     const auto c = next();
     if (!c) fail_here("EOF while parsing a string");
     switch (*c) {
@@ -459,7 +448,12 @@ class Reader {
       case 'n': out.push_back('\n'); break;
       case 'r': out.push_back('\r'); break;
       case 't': out.push_back('\t'); break;
-      case 'u': parse_unicode_escape(out); break;
+      case 'u':
+        if (surrogates == Surrogates::Strict)
+          parse_unicode_escape(out);
+        else
+          parse_unicode_escape_leniently(out);
+        break;
       default: fail_here("invalid escape");
     }
   }
@@ -487,9 +481,13 @@ class Reader {
     if (*c != wanted) fail_here("unexpected end of hex escape");
   }
 
+  static bool is_lead(std::uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+  static bool is_trail(std::uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+  static char32_t from_pair(std::uint16_t lead, std::uint16_t trail) {
+    return 0x10000 + ((char32_t{lead} - 0xD800) << 10) + (char32_t{trail} - 0xDC00);
+  }
+
   void parse_unicode_escape(std::string& out) {
-    const auto is_lead = [](std::uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
-    const auto is_trail = [](std::uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
     const std::uint16_t first = hex_escape();
     if (is_trail(first)) fail_here("lone leading surrogate in hex escape");
     if (!is_lead(first)) {
@@ -500,7 +498,31 @@ class Reader {
     expect_in_pair('u');
     const std::uint16_t second = hex_escape();
     if (!is_trail(second)) fail_here("lone leading surrogate in hex escape");
-    append_utf8(out, 0x10000 + ((char32_t{first} - 0xD800) << 10) + (char32_t{second} - 0xDC00));
+    append_utf8(out, from_pair(first, second));
+  }
+
+  // Only the four hex digits of each escape are checked; a pair still reads
+  // as its character.
+  void parse_unicode_escape_leniently(std::string& out) {
+    std::uint16_t unit = hex_escape();
+    for (;;) {
+      if (!is_lead(unit)) {
+        append_utf8(out, is_trail(unit) ? char32_t{0xFFFD} : char32_t{unit});
+        return;
+      }
+      if (s_.substr(i_, 2) != "\\u") {
+        append_utf8(out, 0xFFFD);
+        return;
+      }
+      i_ += 2;
+      const std::uint16_t second = hex_escape();
+      if (is_trail(second)) {
+        append_utf8(out, from_pair(unit, second));
+        return;
+      }
+      append_utf8(out, 0xFFFD);
+      unit = second;  // which may begin a pair of its own
+    }
   }
 
   // --- Arrays and objects ----------------------------------------------------------
@@ -577,7 +599,7 @@ class Reader {
     if (*c == '}') fail_peek("trailing comma");
     if (*c != '"') fail_peek("key must be a string");
     eat();
-    return parse_string();
+    return parse_string(Surrogates::Lenient);
   }
 
   void object_colon() {

@@ -23,6 +23,12 @@ TEST(ConsoleNumbers, OnePlusThenDigitsOfTheBaseWithinTheWidth) {
       {"1A", 10, kU64, {}},           {"18446744073709551615", 10, kU64, kU64},
       {"18446744073709551616", 10, kU64, {}},                      {"99999999999999999999999", 10, kU64, {}},
       {"1 2", 10, kU64, {}},          {"\xEF\xBC\x91", 10, kU64, {}},  // a full-width digit is no digit
+      // Bounds narrower than a digit.
+      {"0", 10, 0, 0},                {"5", 10, 0, {}},            {"+00", 16, 0, 0},
+      {"1", 16, 1, 1},                {"2", 16, 1, {}},            {"55", 16, 1, {}},
+      {"F", 16, 9, {}},               {"9", 16, 9, 9},             {"10", 16, 9, {}},
+      {"A", 16, 10, 10},              {"B", 16, 10, {}},           {"99", 10, 99, 99},
+      {"100", 10, 99, {}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(parse_console_number(c.token, c.base, c.max), c.value) << c.token << " base " << c.base;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/win32/shell_open.h"
 #include "support/text.h"
 #include "system/command_line.h"
 
@@ -317,6 +318,37 @@ TEST(Win32Shell, FileExistsHoldsForFilesOnly) {
 TEST(Win32Shell, OpeningAMissingProgramGivesItsError) {
   const std::uint32_t code = shell_open(system_directory() + u"\\varnokt-no-such-program.exe", {});
   EXPECT_TRUE(code == kErrorFileNotFound || code == kErrorPathNotFound) << code;
+}
+
+// A consent prompt without an owner window only flashes on the task bar.
+TEST(Win32Shell, OpensOnBehalfOfTheWindowSetWhileItIsSet) {
+  // A message-only window: a real handle that needs no display, as under
+  // wine without one.
+  WNDCLASSEXW owner_class{};
+  owner_class.cbSize = sizeof owner_class;
+  owner_class.lpfnWndProc = DefWindowProcW;
+  owner_class.hInstance = GetModuleHandleW(nullptr);
+  owner_class.lpszClassName = L"VarnoktOwnerTest";
+  ASSERT_NE(RegisterClassExW(&owner_class), 0) << GetLastError();
+  HWND window = CreateWindowExW(0, owner_class.lpszClassName, L"owner", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                owner_class.hInstance, nullptr);
+  ASSERT_NE(window, nullptr) << GetLastError();
+  const std::wstring file = L"C:\\Tools\\zadig.exe";
+  const std::wstring no_parameters;
+  EXPECT_EQ(win32::shell_open_request(file, no_parameters).hwnd, nullptr);
+
+  set_owner_window(reinterpret_cast<WindowHandle>(window));
+  EXPECT_EQ(win32::shell_open_request(file, no_parameters).hwnd, window);
+  HWND seen_elsewhere = nullptr;
+  std::thread([&] { seen_elsewhere = win32::shell_open_request(file, no_parameters).hwnd; }).join();
+  EXPECT_EQ(seen_elsewhere, window);
+  const std::uint32_t code = shell_open(system_directory() + u"\\varnokt-no-such-program.exe", {});
+  EXPECT_TRUE(code == kErrorFileNotFound || code == kErrorPathNotFound) << code;
+
+  set_owner_window(0);
+  EXPECT_EQ(win32::shell_open_request(file, no_parameters).hwnd, nullptr);
+  DestroyWindow(window);
+  UnregisterClassW(owner_class.lpszClassName, owner_class.hInstance);
 }
 
 TEST(Win32Shell, DownloadsFolderIsAFolderWithoutClosingSeparator) {

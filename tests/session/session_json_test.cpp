@@ -211,11 +211,23 @@ TEST(SessionJson, DeepNestingInAnUnknownMemberIsReadWithoutRecursion) {
   EXPECT_EQ(read_error(closed), fmt::format("missing field `saved_at` at line 1 column {}", closed.size()));
 }
 
+TEST(SessionJson, SurrogatePairsReadAsTheirCharacterInFieldsAndElsewhere) {
+  const std::string text = replaced(replaced(kGoldenSession, "\"SanDisk\"", R"("\uD83D\uDE00")"), "{\n",
+                                    R"({"zz":["\uD83D\uDE00"],"\uD83D\uDE00":1,)" "\n");
+  const auto s = session_from_json(text);
+  ASSERT_TRUE(s) << s.error().message;
+  EXPECT_EQ(s->device.manufacturer, "\xF0\x9F\x98\x80");
+  EXPECT_EQ(s->device.product, std::nullopt);
+}
+
 struct ErrorCase {
   std::string name;
   std::string input;
   std::string message;
 };
+
+// A failed case names itself instead of dumping its bytes.
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class SessionReadErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -331,6 +343,64 @@ INSTANTIATE_TEST_SUITE_P(
                   "duplicate field `saved_at` at line 1 column 26"},
         ErrorCase{"duplicate_optional", replaced(kGoldenSession, "\"product\": null", "\"serial\": null"),
                   "duplicate field `serial` at line 16 column 12"}),
+    [](const auto& p) { return p.param.name; });
+
+// A member of no field holds any JSON value; its commas, brackets and keys
+// keep the rules of the rest of the file, while a lone surrogate, which
+// JSON allows, is no fault there. `read` stands for a file that loads.
+class UnknownMembers : public ::testing::TestWithParam<ErrorCase> {};
+
+// The golden session with `value` in an unknown first member, on line 1
+// from column 7.
+std::string with_unknown_member(std::string_view value) {
+  return replaced(kGoldenSession, "{\n", fmt::format("{{\"zz\":{},\n", value));
+}
+
+TEST_P(UnknownMembers, KeepTheRulesOfTheRestOfTheFile) {
+  EXPECT_EQ(read_error(GetParam().input), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnknownMembers,
+    ::testing::Values(
+        ErrorCase{"trailing_comma_in_list", with_unknown_member("[1,]"), "trailing comma at line 1 column 10"},
+        ErrorCase{"trailing_comma_in_object", with_unknown_member(R"({"a":1,})"), "trailing comma at line 1 column 14"},
+        ErrorCase{"trailing_comma_after_space", with_unknown_member("[1, \n ]"), "trailing comma at line 2 column 2"},
+        ErrorCase{"trailing_comma_nested", with_unknown_member(R"([{"a":[true,]}])"),
+                  "trailing comma at line 1 column 19"},
+        ErrorCase{"trailing_comma_after_container", with_unknown_member(R"({"a":{},})"),
+                  "trailing comma at line 1 column 15"},
+        ErrorCase{"list_comma_before_brace", with_unknown_member("[1,}"), "expected value at line 1 column 10"},
+        ErrorCase{"object_comma_before_bracket", with_unknown_member(R"({"a":1,])"),
+                  "key must be a string at line 1 column 14"},
+        ErrorCase{"leading_comma_in_list", with_unknown_member("[,]"), "expected value at line 1 column 8"},
+        ErrorCase{"leading_comma_in_object", with_unknown_member("{,}"), "key must be a string at line 1 column 8"},
+        ErrorCase{"no_comma_in_list", with_unknown_member("[1 2]"), "expected `,` or `]` at line 1 column 10"},
+        ErrorCase{"no_comma_in_object", with_unknown_member(R"({"a":1 "b":2})"),
+                  "expected `,` or `}` at line 1 column 14"},
+        ErrorCase{"eof_after_comma_in_list", R"({"zz":[1,)", "EOF while parsing a value at line 1 column 9"},
+        ErrorCase{"eof_after_comma_in_object", R"({"zz":{"a":1,)", "EOF while parsing a value at line 1 column 13"},
+        ErrorCase{"eof_in_list", R"({"zz":[1)", "EOF while parsing a list at line 1 column 8"},
+        ErrorCase{"eof_in_object", R"({"zz":{"a":1)", "EOF while parsing an object at line 1 column 12"},
+        ErrorCase{"lone_trailing_surrogate", with_unknown_member(R"("\uDC00")"), "read"},
+        ErrorCase{"lone_leading_surrogate_at_the_end", with_unknown_member(R"("\uD800")"), "read"},
+        ErrorCase{"lead_before_a_plain_character", with_unknown_member(R"("\uD800x")"), "read"},
+        ErrorCase{"lead_before_another_escape", with_unknown_member(R"("\uD800\n")"), "read"},
+        ErrorCase{"lead_with_no_trail", with_unknown_member(R"("\uD800\u0041")"), "read"},
+        ErrorCase{"two_leads_then_a_trail", with_unknown_member(R"("\uD800\uD83D\uDE00")"), "read"},
+        ErrorCase{"surrogate_in_a_nested_key", with_unknown_member(R"([{"\uDC00":"\uD800"}])"), "read"},
+        ErrorCase{"surrogate_in_the_members_own_key", replaced(kGoldenSession, "{\n", "{\"\\uDC00\":1,\n"), "read"},
+        ErrorCase{"surrogate_in_a_records_unknown_key",
+                  replaced(kGoldenSession, "\"bus\": 1,", "\"bus\": 1, \"b\\uD800us\": 2,"), "read"},
+        ErrorCase{"bad_hex_digit", with_unknown_member(R"("\u12g4")"), "invalid escape at line 1 column 12"},
+        ErrorCase{"bad_hex_digit_after_a_lead", with_unknown_member(R"("\uD800\u12g4")"),
+                  "invalid escape at line 1 column 18"},
+        ErrorCase{"eof_in_hex_escape", R"({"zz":"\u00)", "EOF while parsing a string at line 1 column 11"},
+        ErrorCase{"invalid_escape", with_unknown_member(R"("a\qb")"), "invalid escape at line 1 column 10"},
+        // A field's own text stays strict.
+        ErrorCase{"known_string_after_an_unknown_member",
+                  replaced(with_unknown_member(R"("\uDC00")"), "\"SanDisk\"", "\"\\uDC00\""),
+                  "lone leading surrogate in hex escape at line 14 column 27"}),
     [](const auto& p) { return p.param.name; });
 
 }  // namespace

@@ -80,6 +80,9 @@ std::uint32_t shell_open(const std::u16string& file, const std::u16string& param
   return sim::known_file(m, p) ? 0 : kErrorFileNotFound;
 }
 
+// The simulated shell shows no prompts, so it has no use for the window.
+void set_owner_window(WindowHandle) {}
+
 std::optional<std::u16string> downloads_folder() {
   auto machine = sim::current();
   auto& m = machine->impl();

@@ -2,15 +2,20 @@
 // program as Explorer does (so an elevated one gets its consent prompt), and
 // the user's Downloads folder.
 
-#include "platform/win32/win32_api.h"
+#include "platform/win32/shell_open.h"
 
-#include <objbase.h>   // after <windows.h>, which they rely on
-#include <shellapi.h>
+#include <objbase.h>  // after <windows.h>, which they rely on
 #include <shlobj.h>
+
+#include <atomic>
 
 namespace varnokt::platform {
 
 namespace {
+
+// The runner's window, set on the UI thread and read by whichever thread
+// opens a program.
+std::atomic<WindowHandle> owner_window{0};
 
 // FOLDERID_Downloads.
 constexpr GUID kFolderIdDownloads{0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}};
@@ -38,19 +43,27 @@ bool file_exists(const std::u16string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::uint32_t shell_open(const std::u16string& file, const std::u16string& parameters) {
-  ComScope com;
-  const std::wstring target = win32::wide(file);
-  const std::wstring args = win32::wide(parameters);
+void set_owner_window(WindowHandle window) { owner_window.store(window); }
+
+SHELLEXECUTEINFOW win32::shell_open_request(const std::wstring& file, const std::wstring& parameters) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   // NOASYNC: the call is over when it returns, so COM may be released after
   // it. FLAG_NO_UI: a failure comes back to us instead of in a message box.
   info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+  info.hwnd = reinterpret_cast<HWND>(owner_window.load());
   info.lpVerb = L"open";
-  info.lpFile = target.c_str();
-  info.lpParameters = args.empty() ? nullptr : args.c_str();
+  info.lpFile = file.c_str();
+  info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
   info.nShow = SW_SHOWNORMAL;
+  return info;
+}
+
+std::uint32_t shell_open(const std::u16string& file, const std::u16string& parameters) {
+  ComScope com;
+  const std::wstring target = win32::wide(file);
+  const std::wstring args = win32::wide(parameters);
+  SHELLEXECUTEINFOW info = win32::shell_open_request(target, args);
   if (ShellExecuteExW(&info)) return 0;
   const DWORD error = GetLastError();
   return error != 0 ? error : ERROR_GEN_FAILURE;
