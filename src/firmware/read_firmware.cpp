@@ -80,6 +80,14 @@ Upload upload(const WinUsbHandle& handle, std::uint8_t interface_number, std::ui
   }
 }
 
+// bState of a DFU_GETSTATUS reply; none when the request fails or its reply
+// stops before the state byte.
+std::optional<std::uint8_t> dfu_state(const WinUsbHandle& handle, std::uint8_t interface_number) {
+  auto status = control_transfer(handle, 0xA1, kDfuGetStatus, 0, interface_number, 6, kTimeoutSeconds);
+  if (!status || status->size() < 5) return std::nullopt;
+  return (*status)[4];
+}
+
 Result<Bytes> dfu_abort(const WinUsbHandle& handle, std::uint8_t interface_number) {
   return control_transfer(handle, 0x21, kDfuAbort, 0, interface_number, 0, kTimeoutSeconds);
 }
@@ -95,12 +103,12 @@ void dfu_upload(const WinUsbHandle& handle, const UsbDevice& device, const std::
   const std::uint16_t transfer_size = dfu_transfer_size(dfu->extra);
   log(fmt::format("  DFU interface found (wTransferSize = {})", transfer_size));
 
-  auto status = control_transfer(handle, 0xA1, kDfuGetStatus, 0, number, 6, kTimeoutSeconds);
-  if (!status || status->size() < 5) {
+  const std::optional<std::uint8_t> status = dfu_state(handle, number);
+  if (!status) {
     log("  DFU_GETSTATUS failed");
     return;
   }
-  const std::uint8_t state = (*status)[4];
+  const std::uint8_t state = *status;
   log(fmt::format("  DFU state: {} ({})", state, dfu_state_name(state)));
   if (state != static_cast<std::uint8_t>(DfuState::DfuIdle) &&
       state != static_cast<std::uint8_t>(DfuState::UploadIdle)) {
@@ -115,14 +123,14 @@ void dfu_upload(const WinUsbHandle& handle, const UsbDevice& device, const std::
       log(fmt::format("  DFU_ABORT failed: {}", aborted.error().message));
       return;
     }
-    auto after = control_transfer(handle, 0xA1, kDfuGetStatus, 0, number, 6, kTimeoutSeconds);
-    if (!after || after->size() < 5) {
+    const std::optional<std::uint8_t> after = dfu_state(handle, number);
+    if (!after) {
       log("  DFU_GETSTATUS failed after DFU_ABORT — nothing uploaded");
       return;
     }
-    if (const std::uint8_t now = (*after)[4]; now != static_cast<std::uint8_t>(DfuState::DfuIdle)) {
-      log(fmt::format("  Device still in state {} ({}) after DFU_ABORT, not dfuIDLE — nothing uploaded", now,
-                      dfu_state_name(now)));
+    if (*after != static_cast<std::uint8_t>(DfuState::DfuIdle)) {
+      log(fmt::format("  Device still in state {} ({}) after DFU_ABORT, not dfuIDLE — nothing uploaded", *after,
+                      dfu_state_name(*after)));
       return;
     }
     log("  DFU_ABORT sent: the upload starts from the image's beginning");
