@@ -121,7 +121,7 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
-    draw_app_frame(*app, gui);
+    frame_drawn(pacer, draw_app_frame(*app, gui));
 
     int width = 0;
     int height = 0;

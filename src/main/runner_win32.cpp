@@ -233,7 +233,7 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplWin32_NewFrame();
-    draw_app_frame(*app, gui);
+    frame_drawn(pacer, draw_app_frame(*app, gui));
 
     RECT client{};
     GetClientRect(window, &client);
