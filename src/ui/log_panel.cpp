@@ -148,6 +148,27 @@ void draw_entries(const SharedLog& log, const PanelLayout& p, ImFont* font, ImFo
   }
 }
 
+// The view's height and scroll bars for content of this size. A horizontal
+// scroll bar takes its height from the view, so wide content asks for that
+// much more; where that passes the greatest height, the lines no longer fit
+// and the vertical bar must show, which ImGui (comparing the content with
+// the view's whole height) would leave out.
+struct ViewSize {
+  float height = 1.0f;
+  ImGuiWindowFlags flags = ImGuiWindowFlags_HorizontalScrollbar;
+};
+
+ViewSize view_size(float content_width, float content_height, float width, float max_height, float scrollbar) {
+  const auto tall_with = [&](bool wide) { return content_height + (wide ? scrollbar : 0.0f) > max_height; };
+  bool wide = content_width > width;
+  const bool tall = tall_with(wide);
+  wide = content_width > width - (tall ? scrollbar : 0.0f);
+  ViewSize v;
+  v.height = std::max(1.0f, std::min(content_height + (wide ? scrollbar : 0.0f), max_height));
+  if (wide && tall_with(true)) v.flags |= ImGuiWindowFlags_AlwaysVerticalScrollbar;
+  return v;
+}
+
 }  // namespace
 
 Rgb log_color_rgb(LogColor c) {
@@ -177,8 +198,8 @@ void draw_log_panel(const SharedLog& log) {
   const float content_height = p.bottom.empty() ? line_height : p.bottom.back() - spacing;
   const float max_height = std::max(0.0f, avail.y - frame.top - frame.bottom - 4.0f);
   const float width = std::max(1.0f, avail.x - frame.left - frame.right);
-  const float height = std::max(1.0f, std::min(content_height, max_height));
-  if (ImGui::BeginChild("##log_lines", ImVec2(width, height), false, ImGuiWindowFlags_HorizontalScrollbar)) {
+  const ViewSize view = view_size(p.width, content_height, width, max_height, ImGui::GetStyle().ScrollbarSize);
+  if (ImGui::BeginChild("##log_lines", ImVec2(width, view.height), false, view.flags)) {
     if (p.bottom.empty()) {
       label("Run an operation above", small, palette::kDim);
     } else {

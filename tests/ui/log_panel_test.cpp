@@ -163,5 +163,33 @@ TEST_F(LogPanel, AnEmptyLogAsksForAnOperation) {
   EXPECT_NE(text.find("Run an operation above"), std::string::npos) << text;
 }
 
+// A line wider than the panel brings a horizontal scroll bar, which must not
+// cover a line: however many lines the log holds, each one is inside the
+// view, or the vertical scroll bar shows that there is more.
+TEST_F(LogPanel, AWideLineHidesNoLineWithoutAScrollBar) {
+  height = 300.0f;
+  const std::string wide = "  Cannot open: " + std::string(300, 'w');  // and its hint line
+  for (std::size_t count = 1; count <= 24; ++count) {
+    SCOPED_TRACE(count);
+    clear_log(*log);
+    for (std::size_t i = 0; i + 1 < count; ++i) push_log_line(*log, fmt::format("line {}", i));
+    push_log_line(*log, count % 2 == 0 ? wide : wide + " (last)");
+    for (int f = 0; f < 4; ++f) draw();
+    const ImGuiWindow* w = view();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->ScrollbarX);
+    if (w->ScrollbarY) continue;
+    for (std::size_t i = 0; i < count; ++i) {
+      for (const std::string& key : {fmt::format("log_entry:{}", i), fmt::format("log_hint:{}", i)}) {
+        const std::optional<ImRect> r = recorded_rect(key);
+        if (key.starts_with("log_hint") && !r) continue;
+        ASSERT_TRUE(r.has_value()) << key << " is not drawn";
+        EXPECT_GE(r->Min.y, w->InnerRect.Min.y - 0.5f) << key;
+        EXPECT_LE(r->Max.y, w->InnerRect.Max.y + 0.5f) << key;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varnokt
