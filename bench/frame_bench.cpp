@@ -13,6 +13,10 @@
 // last lines compare the fastest run of each large case with the fastest of
 // the small one, whose cost they must stay within 1.5 times of.
 //
+// BM_FirstFrameAfterLoad: the Session tab's Load of a session of 1,000,000
+// log lines (run as the click runs it, on the UI thread, and not timed), then
+// the frame after it, timed; its bound is 50 ms, checked on the slowest run.
+//
 // BM_StartToFirstFrame: from just before the varnokt executable starts to
 // the first frame on screen, on an X display (run this program under
 // xvfb-run; without a display it is skipped). The program reads no command
@@ -44,6 +48,9 @@
 #include "main/frame.h"
 #include "jobs/shared_log.h"
 #include "main/style.h"
+#include "session/session_jobs.h"
+#include "session/session_json.h"
+#include "ui/next_frame.h"
 #include "platform/sim/sim.h"
 
 #if defined(VARNOKT_FIRST_FRAME)
@@ -144,6 +151,9 @@ void BM_Frame(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   gui.frame(app);  // measures every line
   const std::chrono::duration<double, std::milli> first_frame = std::chrono::steady_clock::now() - start;
+  // The panel measures what is out of view over the frames that follow.
+  do gui.frame(app);
+  while (take_next_frame_wanted());
   for (int i = 0; i < 3; ++i) gui.frame(app);  // the layout settled
   const std::size_t after_panel = heap_in_use();
 
@@ -167,6 +177,57 @@ BENCHMARK(BM_Frame)
     ->Repetitions(9)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMicrosecond);
+
+constexpr double kFrameAfterLoadBoundMs = 50.0;
+
+void BM_FirstFrameAfterLoad(benchmark::State& state) {
+  const std::int64_t lines = state.range(0);
+  sim::install(make_machine(10));
+  sim::current()->set_call_logging(false);
+  HeadlessGui gui;
+  AppState app;
+  app.hotplug_started = true;
+  refresh_devices(app);
+  app.selected_device = 0;
+  app.current_tab = Tab::Session;
+  Session session;
+  session.saved_at = "epoch+19675d 22:13:20 UTC";
+  session.device = app.devices[0];
+  session.log_lines.reserve(static_cast<std::size_t>(lines));
+  for (std::int64_t i = 0; i < lines; ++i) session.log_lines.push_back(log_line(i));
+  app.session_path = (sim::current()->temp_folder() / "bench-session.json").string();
+  {
+    std::FILE* f = std::fopen(app.session_path.c_str(), "wb");
+    const std::string text = session_to_json(session);
+    if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size()) state.SkipWithError("cannot write");
+    if (f != nullptr) std::fclose(f);
+  }
+  double worst = 0.0;
+  for (auto _ : state) {
+    // A Load into a program that holds no session yet: what the last run
+    // left is dropped, and glibc is made to merge the freed blocks now
+    // rather than in the timed frame.
+    clear_log(*app.log);
+    app.loaded_session.reset();
+    malloc_trim(0);
+    for (int i = 0; i < 3; ++i) gui.frame(app);
+    load_session(app.session_path, *app.log, app.loaded_session);
+    if (log_slice(*app.log, 0, 0).total != static_cast<std::size_t>(lines)) state.SkipWithError("the load failed");
+    const auto start = std::chrono::steady_clock::now();
+    gui.frame(app);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+    worst = std::max(worst, took.count() * 1000.0);
+    take_next_frame_wanted();
+  }
+  state.counters["log_lines"] = static_cast<double>(lines);
+  state.counters["slowest_ms"] = worst;
+  std::remove(app.session_path.c_str());
+  sim::install(nullptr);
+}
+
+BENCHMARK(BM_FirstFrameAfterLoad)->ArgNames({"lines"})->Arg(1000000)->Iterations(5)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 #if defined(VARNOKT_FIRST_FRAME)
 void BM_StartToFirstFrame(benchmark::State& state) {
@@ -203,6 +264,7 @@ class Reporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       const std::string name = run.run_name.str();
+      if (name.starts_with("BM_FirstFrameAfterLoad")) after_load_.push_back(run.counters.at("slowest_ms").value);
       if (run.run_type == Run::RT_Iteration && !fastest_.contains(name)) {
         cpu_[name] = run.GetAdjustedCPUTime();
         counters_[name] = run.counters;
@@ -214,6 +276,9 @@ class Reporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    for (const double ms : after_load_)
+      std::printf("first frame after a 1,000,000-line Load: slowest of the runs %.1f ms (bound %.0f ms: %s)\n", ms,
+                  kFrameAfterLoadBoundMs, ms <= kFrameAfterLoadBoundMs ? "within" : "OVER");
     const std::string repeats = fastest_.empty() ? "" : "/repeats:9";
     const auto small = cpu_.find("BM_Frame/devices:10/lines:10" + repeats);
     if (small == cpu_.end() || small->second <= 0.0) return;
@@ -231,6 +296,7 @@ class Reporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  std::vector<double> after_load_;
   std::map<std::string, double> cpu_;
   std::set<std::string> fastest_;
   std::map<std::string, benchmark::UserCounters> counters_;

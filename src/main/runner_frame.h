@@ -1,6 +1,8 @@
 #pragma once
 // The parts of a frame that both runners share.
 
+#include <cstdint>
+
 #include "main/app_runner.h"
 
 namespace varnokt {
@@ -13,7 +15,7 @@ void create_imgui_context();
 void configure_imgui_io(ImGuiIO& io);
 
 // One frame of the application, after the backends' NewFrame: input hook,
-// NewFrame, update, Render.
-void draw_app_frame(App& app, GuiContext& gui);
+// NewFrame, update, Render. Returns the frame's draw_data_digest.
+std::uint64_t draw_app_frame(App& app, GuiContext& gui);
 
 }  // namespace varnokt

@@ -13,6 +13,7 @@
 
 #include "main/app_runner.h"
 #include "main/runner_frame.h"
+#include "ui/next_frame.h"
 
 namespace varnokt {
 namespace {
@@ -109,7 +110,10 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
   if (!app) return fail("the application was not created");
   FramePacer pacer;
   while (glfwWindowShouldClose(window) == GLFW_FALSE) {
-    const WaitMode how = next_wait(pacer, take_repaint_request(*session.repaint), ImGui::GetIO().WantTextInput);
+    // Both requests are taken, so that neither carries over to a later frame.
+    const bool repaint = take_repaint_request(*session.repaint);
+    const bool wanted = take_next_frame_wanted();
+    const WaitMode how = next_wait(pacer, repaint || wanted, ImGui::GetIO().WantTextInput);
     session.event_handled = false;
     switch (how) {
       case WaitMode::Poll: glfwPollEvents(); break;
@@ -121,7 +125,7 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
-    draw_app_frame(*app, gui);
+    frame_drawn(pacer, draw_app_frame(*app, gui));
 
     int width = 0;
     int height = 0;

@@ -15,6 +15,7 @@
 #include "main/app_runner.h"
 #include "main/runner_frame.h"
 #include "platform/platform.h"
+#include "ui/next_frame.h"
 
 // Declared by imgui_impl_win32.h only in a comment, so that the header does
 // not pull in windows.h.
@@ -216,7 +217,10 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
   FramePacer pacer;
   bool quit = false;
   while (!quit && !state.close_requested) {
-    const WaitMode how = next_wait(pacer, take_repaint_request(*session.repaint), ImGui::GetIO().WantTextInput);
+    // Both requests are taken, so that neither carries over to a later frame.
+    const bool repaint = take_repaint_request(*session.repaint);
+    const bool wanted = take_next_frame_wanted();
+    const WaitMode how = next_wait(pacer, repaint || wanted, ImGui::GetIO().WantTextInput);
     switch (how) {
       case WaitMode::Poll: break;
       case WaitMode::Wait: WaitMessage(); break;
@@ -238,7 +242,7 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplWin32_NewFrame();
-    draw_app_frame(*app, gui);
+    frame_drawn(pacer, draw_app_frame(*app, gui));
 
     RECT client{};
     GetClientRect(window, &client);

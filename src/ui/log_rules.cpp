@@ -61,7 +61,8 @@ std::optional<std::string_view> log_hint(std::string_view line) {
     return "→ CMD field is critical: lists PCL, PostScript, PDF support for driver compatibility";
   if (has(t, "Cannot open"))
     return "→ Device has a Windows class driver. Use Zadig tab to install WinUSB for deep access";
-  if (has(t, "DFU") && has(t, "interface"))
+  // The firmware reader also names the DFU interface when it finds none.
+  if (has(t, "DFU") && has(t, "interface") && !has(t, "No DFU interface"))
     return "→ Device supports firmware updates over USB — use Firmware tab to read/write firmware";
   if (has(t, "[HIT]")) return "→ Device responded to this probe — this transfer type is supported";
   return std::nullopt;

@@ -9,6 +9,8 @@
 //       moves the pointer to (X, Y) in the window, waits for the window to
 //       settle, then presses and releases the primary button there, HOLD_MS
 //       apart (default 0); the pointer stays where it is
+//   varnokt_x11_window move TITLE X Y
+//       moves the pointer to (X, Y) in the window, and nothing else
 //   varnokt_x11_window pixel TITLE X Y
 //       prints the colour on screen at (X, Y) in the window as "R G B"
 //   varnokt_x11_window first-frame TITLE SECONDS -- PROGRAM [ARGS...]
@@ -34,7 +36,7 @@ std::chrono::milliseconds seconds_arg(const char* text) {
 int usage() {
   std::fprintf(stderr,
                "usage: varnokt_x11_window wait TITLE SECONDS | geometry TITLE | close TITLE | "
-               "click TITLE X Y [HOLD_MS] | pixel TITLE X Y | first-frame TITLE SECONDS -- PROGRAM [ARGS...]\n");
+               "click TITLE X Y [HOLD_MS] | move TITLE X Y | pixel TITLE X Y | first-frame TITLE SECONDS -- PROGRAM [ARGS...]\n");
   return 2;
 }
 
@@ -85,6 +87,12 @@ int main(int argc, char** argv) {
     }
     if (done) return 0;
     std::fprintf(stderr, "cannot click in the window \"%s\"\n", title.c_str());
+    return 1;
+  }
+  if (command == "move" && argc == 5) {
+    const auto window = display->find(title);
+    if (window && display->move_pointer(*window, std::atoi(argv[3]), std::atoi(argv[4]))) return 0;
+    std::fprintf(stderr, "cannot move the pointer in the window \"%s\"\n", title.c_str());
     return 1;
   }
   if (command == "pixel" && argc == 5) {

@@ -2,15 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include "support/imgui_harness.h"
+
 namespace varnokt {
 namespace {
 
 // One pass of a runner's loop: how it takes events, then whether an event
-// was handled by them.
-WaitMode pass(FramePacer& pacer, bool event_handled = false, bool repaint = false) {
+// was handled by them, then the frame, which draws the picture `digest`
+// (the same one unless a test says otherwise).
+WaitMode pass(FramePacer& pacer, bool event_handled = false, bool repaint = false, std::uint64_t digest = 1) {
   const WaitMode how = next_wait(pacer, repaint, false);
   events_taken(pacer, how, event_handled);
+  frame_drawn(pacer, digest);
   return how;
+}
+
+// A loop that has drawn its owed frames, the last two alike, and sleeps.
+FramePacer settled() {
+  FramePacer pacer;
+  pacer.frames_left = 0;
+  pacer.changed = false;
+  pacer.last_digest = 1;
+  return pacer;
 }
 
 TEST(FramePacer, DrawsTheOwedFramesThenSleeps) {
@@ -20,19 +33,56 @@ TEST(FramePacer, DrawsTheOwedFramesThenSleeps) {
   EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
 }
 
-TEST(FramePacer, ARepaintRequestIsOneMoreFrame) {
-  FramePacer pacer{0};
-  EXPECT_EQ(pass(pacer, false, true), WaitMode::Poll);
+// A job's last lines: its repaint draws them, the next frame scrolls to
+// them, the one after sizes the panel; each differs from the one before. The
+// loop goes on until a frame comes out like the one before it.
+TEST(FramePacer, ARepaintRequestOwesFramesUntilThePictureStopsChanging) {
+  FramePacer pacer = settled();
+  EXPECT_EQ(pass(pacer, false, true, 2), WaitMode::Poll);
+  for (std::uint64_t picture = 3; picture < 3 + 2 * kFramesAfterWake; ++picture)
+    EXPECT_EQ(pass(pacer, false, false, picture), WaitMode::Poll) << picture;
+  EXPECT_EQ(pass(pacer, false, false, 99), WaitMode::Poll);
+  EXPECT_EQ(pass(pacer, false, false, 99), WaitMode::Poll);  // the frame that shows nothing changed
+  EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
+}
+
+// Even when the first frames after it look alike, a repaint owes as many
+// frames as an event: a size asked for in one frame shows in the next.
+TEST(FramePacer, ARepaintRequestOwesTheFramesOfAWakeUp) {
+  FramePacer pacer = settled();
+  for (int i = 0; i < kFramesAfterWake; ++i) EXPECT_EQ(pass(pacer, false, i == 0), WaitMode::Poll) << i;
+  EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
+}
+
+TEST(FramePacer, AnEndlessAnimationStopsAtTheCap) {
+  FramePacer pacer = settled();
+  int frames = 0;
+  for (std::uint64_t picture = 2; pass(pacer, false, frames == 0, picture) == WaitMode::Poll; ++picture) {
+    ++frames;
+    ASSERT_LE(frames, kMaxSettleFrames + 1);
+  }
+  EXPECT_EQ(frames, kMaxSettleFrames);
+}
+
+// A wake-up by an event settles the same way, and a repaint request during
+// the settling gives it a new allowance.
+TEST(FramePacer, AWakeUpAlsoWaitsForTheLayoutToSettle) {
+  FramePacer pacer = settled();
+  ASSERT_EQ(pass(pacer, true, false, 2), WaitMode::Wait);
+  std::uint64_t picture = 3;
+  for (int i = 1; i < kMaxSettleFrames - 1; ++i) ASSERT_EQ(pass(pacer, false, false, picture++), WaitMode::Poll) << i;
+  ASSERT_EQ(pass(pacer, false, true, picture++), WaitMode::Poll);
+  for (int i = 1; i < kMaxSettleFrames; ++i) ASSERT_EQ(pass(pacer, false, false, picture++), WaitMode::Poll) << i;
   EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
 }
 
 TEST(FramePacer, WakesForTheCaretWhileEditingText) {
-  FramePacer pacer{0};
+  FramePacer pacer = settled();
   EXPECT_EQ(next_wait(pacer, false, true), WaitMode::WaitWithTimeout);
 }
 
 TEST(FramePacer, AWakeUpOwesTheFramesAfterIt) {
-  FramePacer pacer{0};
+  FramePacer pacer = settled();
   ASSERT_EQ(pass(pacer), WaitMode::Wait);  // the frame right after the sleep is the first of them
   for (int i = 1; i < kFramesAfterWake; ++i) EXPECT_EQ(pass(pacer), WaitMode::Poll) << i;
   EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
@@ -42,7 +92,7 @@ TEST(FramePacer, AWakeUpOwesTheFramesAfterIt) {
 // which handles the click but draws the old selection. The frames after it
 // must come, without the pointer moving again.
 TEST(FramePacer, AnEventPolledInTheLastOwedFrameOwesTheFramesAgain) {
-  FramePacer pacer{0};
+  FramePacer pacer = settled();
   ASSERT_EQ(pass(pacer, true), WaitMode::Wait);  // the press
   for (int i = 1; i < kFramesAfterWake - 1; ++i) ASSERT_EQ(pass(pacer), WaitMode::Poll) << i;
   ASSERT_EQ(pass(pacer, true), WaitMode::Poll);  // the release, in the last owed frame
@@ -55,6 +105,29 @@ TEST(FramePacer, EveryPolledEventRestartsTheOwedFrames) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(pass(pacer, true), WaitMode::Poll) << i;  // a drag
   for (int i = 1; i < kFramesAfterWake; ++i) EXPECT_EQ(pass(pacer), WaitMode::Poll) << i;
   EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
+}
+
+// The digest of a frame that draws `text` at `at` (clipped to `clip` wide).
+std::uint64_t digest_of(test::ImGuiHarness& gui, const char* text, ImVec2 at, float clip = 400.0f) {
+  gui.frame([&] {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(clip, 300));
+    ImGui::Begin("digest", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::SetCursorPos(at);
+    ImGui::TextUnformatted(text);
+    ImGui::End();
+  });
+  return draw_data_digest(*gui.draw_data());
+}
+
+TEST(DrawDataDigest, TheSamePictureTheSameDigestAnyChangeAnother) {
+  test::ImGuiHarness gui;
+  const std::uint64_t base = digest_of(gui, "line", ImVec2(10, 10));
+  EXPECT_EQ(digest_of(gui, "line", ImVec2(10, 10)), base);
+  EXPECT_NE(digest_of(gui, "lime", ImVec2(10, 10)), base);         // other glyphs
+  EXPECT_NE(digest_of(gui, "line", ImVec2(10, 11)), base);         // moved by a pixel
+  EXPECT_NE(digest_of(gui, "line", ImVec2(10, 10), 401.0f), base);  // another clip rectangle
+  EXPECT_EQ(digest_of(gui, "line", ImVec2(10, 10)), base);
 }
 
 }  // namespace

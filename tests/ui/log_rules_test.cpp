@@ -63,5 +63,27 @@ TEST(LogHint, FirstMatchingRowOnTheTrimmedLine) {
   }
 }
 
+// The firmware reader's own DFU lines: only those that report a DFU interface
+// that is there say that the device can be updated over USB.
+TEST(LogHint, TheDfuHintOnlyForAnInterfaceThatIsThere) {
+  constexpr const char* kDfu = "→ Device supports firmware updates over USB — use Firmware tab to read/write firmware";
+  const std::pair<const char*, const char*> cases[] = {
+      {"  No DFU interface (class 0xFE sub 0x01) found", nullptr},
+      {"No DFU interface (class 0xFE sub 0x01) found", nullptr},
+      {"  DFU interface found (wTransferSize = 64)", kDfu},
+      {"  DFU interface found (wTransferSize = 2048)", kDfu},
+      {"\n=== Strategy 4: DFU Upload ===", nullptr},
+      {"  DFU state: 2 (dfuIDLE)", nullptr},
+      {"  DFU upload complete: 200 bytes in 4 blocks", nullptr},
+  };
+  for (const auto& [line, hint] : cases) {
+    const auto got = log_hint(line);
+    if (hint == nullptr)
+      EXPECT_FALSE(got.has_value()) << line << " -> " << got.value_or("");
+    else
+      EXPECT_EQ(got.value_or("<none>"), hint) << line;
+  }
+}
+
 }  // namespace
 }  // namespace varnokt
