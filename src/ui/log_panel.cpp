@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "ui/next_frame.h"
 #include "ui/widgets.h"
@@ -208,11 +209,26 @@ std::pair<std::size_t, double> entry_at(PanelLayout& p, double y) {
   return {i, top};
 }
 
+void draw_lines(PanelLayout& p, std::size_t first, double top, const std::vector<std::string>& lines, ImFont* font,
+                ImFont* hint_font) {
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + static_cast<float>(top));
+  const bool recording = rect_recording();
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const EntryStyle style = p.style[first + k];
+    label(lines[k], font, log_color_rgb(entry_colour(style)));
+    if (recording) record_last_item(fmt::format("log_entry:{}", first + k));
+    if (const auto hint = entry_hint(p, style)) {
+      label(hint->text, hint_font, palette::kTeal);
+      if (recording) record_last_item(fmt::format("log_hint:{}", first + k));
+    }
+  }
+}
+
 // The entries in view, measured if they are not yet, then drawn at their
 // place in the list.
-void draw_entries(const SharedLog& log, PanelLayout& p, ImFont* font, ImFont* hint_font) {
+void draw_entries_in_view(const SharedLog& log, PanelLayout& p, ImFont* font, ImFont* hint_font, double view_height) {
   const double view_top = ImGui::GetScrollY();
-  const double view_bottom = view_top + ImGui::GetWindowHeight();
+  const double view_bottom = view_top + view_height;
   const auto [first, top] = entry_at(p, view_top);
   if (first >= p.height.size()) return;
   // Measuring entries in view leaves those above them in place.
@@ -229,17 +245,35 @@ void draw_entries(const SharedLog& log, PanelLayout& p, ImFont* font, ImFont* hi
       lines.push_back(std::move(line));
     }
   }
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + static_cast<float>(top));
-  const bool recording = rect_recording();
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const EntryStyle style = p.style[first + k];
-    label(lines[k], font, log_color_rgb(entry_colour(style)));
-    if (recording) record_last_item(fmt::format("log_entry:{}", first + k));
-    if (const auto hint = entry_hint(p, style)) {
-      label(hint->text, hint_font, palette::kTeal);
-      if (recording) record_last_item(fmt::format("log_hint:{}", first + k));
+  draw_lines(p, first, top, lines, font, hint_font);
+}
+
+// Stuck to the end: the last entries, measured first, end at the view's
+// bottom in this very frame. The scroll position ImGui holds lags a frame
+// behind the list's height, which grows while the entries above are still
+// being measured; placing the last entries by the view keeps them in sight.
+// False when the list is no taller than the view (it is drawn from the top).
+bool draw_last_entries(const SharedLog& log, PanelLayout& p, ImFont* font, ImFont* hint_font, double view_height) {
+  if (total_height(p) - p.spacing <= view_height) return false;
+  const double room = view_height + p.spacing;
+  std::size_t first = p.height.size();
+  double sum = 0.0;
+  std::vector<std::string> lines;  // last first
+  while (first > 0 && sum < room) {
+    const auto wanted = std::max<std::size_t>(1, static_cast<std::size_t>((room - sum) / p.guess) + 1);
+    const std::size_t start = first - std::min(first, wanted);
+    LogSlice slice = log_slice(log, start, first - start);
+    if (slice.generation != p.generation || slice.lines.size() != first - start) return true;  // cleared meanwhile
+    measure(p, start, slice.lines, hint_font);
+    for (std::size_t k = slice.lines.size(); k-- > 0 && sum < room;) {
+      --first;
+      sum += p.height[first];
+      lines.push_back(std::move(slice.lines[k]));
     }
   }
+  std::reverse(lines.begin(), lines.end());
+  draw_lines(p, first, ImGui::GetScrollY() + room - sum, lines, font, hint_font);
+  return true;
 }
 
 // The view's height and scroll bars for content of this size. A horizontal
@@ -302,7 +336,9 @@ void draw_log_panel(const SharedLog& log) {
       const bool at_bottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f;
       const ImVec2 origin = ImGui::GetCursorPos();
       ImGui::PushFont(small);
-      draw_entries(log, p, small, italic);
+      const double view_height = ImGui::GetCurrentWindow()->InnerRect.GetHeight();
+      if (!at_bottom || !draw_last_entries(log, p, small, italic, view_height))
+        draw_entries_in_view(log, p, small, italic, view_height);
       ImGui::PopFont();
       // The whole list's size, so that the scroll bars span it.
       ImGui::SetCursorPos(ImVec2(origin.x, origin.y + content_height()));

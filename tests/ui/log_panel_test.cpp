@@ -199,7 +199,7 @@ TEST_F(LogPanel, AWideLineHidesNoLineWithoutAScrollBar) {
 // Disabled: fails (the entries at the end of a 300,000-entry list are not
 // drawn, and the measured height is short of the expected one); not yet
 // explained, see the hand-over notes.
-TEST_F(LogPanel, DISABLED_ALongLogIsMeasuredOverFramesAndDrawnRightAtOnce) {
+TEST_F(LogPanel, ALongLogIsMeasuredOverFramesAndDrawnRightAtOnce) {
   constexpr std::size_t kCount = 300000;
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < kCount; ++i)
@@ -218,11 +218,11 @@ TEST_F(LogPanel, DISABLED_ALongLogIsMeasuredOverFramesAndDrawnRightAtOnce) {
   }
   EXPECT_GE(drawn, 5u);
   EXPECT_NE(text.find(lines[kCount - 1]), std::string::npos);
-  int frames = 1;
-  while (take_next_frame_wanted() && frames < 10000) {
+  int frames = 2;
+  do {
     draw();
     ++frames;
-  }
+  } while (take_next_frame_wanted() && frames < 10000);
   draw();
   draw();
   const ImGuiWindow* w = view();
