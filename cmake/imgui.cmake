@@ -47,9 +47,12 @@ add_library(imgui STATIC
   ${IMGUI_DIR}/misc/cpp/imgui_stdlib.cpp
   ${IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
 target_include_directories(imgui SYSTEM PUBLIC ${IMGUI_DIR} ${IMGUI_DIR}/backends ${IMGUI_DIR}/misc/cpp)
+# The hook is named from src/, not by its full path, so that every clone
+# compiles the same command line (and ccache hits across clones).
+target_include_directories(imgui PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(imgui PUBLIC
   IMGUI_USE_WCHAR32
-  "IMGUI_USER_CONFIG=\"${PROJECT_SOURCE_DIR}/src/ui/imgui_config.h\"")
+  "IMGUI_USER_CONFIG=\"ui/imgui_config.h\"")
 # Third-party code: it builds with C++23 but trips two warnings there that are
 # not ours to fix (enum arithmetic deprecated in C++20, and a GCC 12
 # -Wstringop-overflow false positive in imgui_draw.cpp).

@@ -37,11 +37,16 @@ if ($dev) {
     }
 } else { Write-Output "Device not found" })ps";
 
+// Built by appending into a fresh string: replacing in place makes GCC 12
+// at -O3 warn of an overlapping copy that cannot happen.
 std::string fill_plain(std::string_view text, std::string_view value) {
-  std::string out(text);
-  for (std::size_t at = out.find("{}"); at != std::string::npos; at = out.find("{}", at + value.size()))
-    out.replace(at, 2, value);
-  return out;
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = text.find("{}"); at != std::string_view::npos; at = text.find("{}", from)) {
+    out.append(text.substr(from, at - from)).append(value);
+    from = at + 2;
+  }
+  return out.append(text.substr(from));
 }
 
 }  // namespace

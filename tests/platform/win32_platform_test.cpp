@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,10 +31,19 @@ std::string text_of(const std::vector<std::uint8_t>& bytes) { return std::string
 
 std::u16string cmd_path() { return system_directory() + u"\\cmd.exe"; }
 
+// The command line that starts cmd.exe with these arguments. Appended into
+// a fresh string: u"..." + std::u16string&& makes GCC 12 at -O3 warn of an
+// overlapping copy that cannot happen.
+std::u16string cmd_line(std::u16string_view arguments) {
+  std::u16string line = u"\"";
+  line.append(cmd_path()).append(u"\" ").append(arguments);
+  return line;
+}
+
 // Runs cmd.exe /c with the rest of the line as cmd reads it; /q keeps cmd
 // from echoing the commands of a loop.
 RunResult run_cmd(const std::u16string& script) {
-  return run_captured(cmd_path(), u"\"" + cmd_path() + u"\" /q /c " + script, kCreateNoWindow);
+  return run_captured(cmd_path(), cmd_line(u"/q /c ") + script, kCreateNoWindow);
 }
 
 std::size_t count_of(const std::string& text, const std::string& piece) {
@@ -304,7 +314,7 @@ TEST(Win32Process, ReportsTheExitCodeOfTheChild) {
 }
 
 TEST(Win32Process, StartsTheChildInTheGivenWorkingFolder) {
-  const auto run = run_captured_in(cmd_path(), u"\"" + cmd_path() + u"\" /q /c cd", kCreateNoWindow, system_directory());
+  const auto run = run_captured_in(cmd_path(), cmd_line(u"/q /c cd"), kCreateNoWindow, system_directory());
   ASSERT_TRUE(run.output) << "start failed with " << run.failure.code;
   EXPECT_EQ(ascii_lower(text_of(run.output->out)), ascii_lower(utf16_to_utf8(system_directory())) + "\r\n");
 }

@@ -11,6 +11,7 @@
 //
 // Faults on the Nth transfer of a pipe come from Machine::inject.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -58,11 +59,19 @@ std::shared_ptr<ModelLog> speak_bulk_only(Device& d, const BulkOnlyDisk& disk, s
                                           std::uint8_t in = 0x81);
 
 // --- Smart-card reader (CCID) ----------------------------------------------------
+// std::less's order of byte strings. std::less itself (operator<=>) makes
+// GCC 12 at -O3 see a memcmp bound past any object in the map's insertion.
+struct BytesOrder {
+  bool operator()(const Bytes& a, const Bytes& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+  }
+};
+
 struct CcidReader {
-  std::optional<Bytes> atr;             // absent: no card in the slot
-  std::map<Bytes, Bytes> card_replies;  // response APDU (data and status word) per command APDU
-  std::optional<Bytes> power_on_reply;  // sent as it is in place of the reader's own reply
-  std::optional<Bytes> xfr_reply;       // sent as it is to every transfer block
+  std::optional<Bytes> atr;                         // absent: no card in the slot
+  std::map<Bytes, Bytes, BytesOrder> card_replies;  // response APDU (data and status word) per command APDU
+  std::optional<Bytes> power_on_reply;              // sent as it is in place of the reader's own reply
+  std::optional<Bytes> xfr_reply;                   // sent as it is to every transfer block
 };
 // Answers IccPowerOn (slot 0, sequence 0) with a data block holding the ATR,
 // and XfrBlock (slot 0, any sequence) with the card's reply; with no card
