@@ -102,41 +102,38 @@ TEST(EndpointCard, ExtraBytesInLowerCaseHex) {
   EXPECT_EQ(endpoint_card(ep).extra, "  extra: 072501ab");
 }
 
-TEST(EndpointCard, FullSpeedIsochronousEndpointFromTheTreeShowsItsPeriod) {
+// The card of a device's one endpoint, through the tree as the Tree tab
+// builds it.
+EndpointCard card_through_tree(UsbSpeed speed, std::uint8_t interface_class, const EndpointInfo& ep) {
   UsbDevice d;
-  d.speed = UsbSpeed::Full;
+  d.speed = speed;
   InterfaceInfo iface;
-  iface.class_code = 0x01;
-  iface.alternate = 1;
+  iface.class_code = interface_class;
+  iface.endpoints = {ep};
+  ConfigInfo c;
+  c.interfaces = {iface};
+  d.configs = {c};
+  return endpoint_card(build_descriptor_tree(d).configs.at(0).interfaces.at(0).endpoints.at(0));
+}
+
+TEST(EndpointCard, FullSpeedIsochronousEndpointFromTheTreeShowsItsPeriod) {
   EndpointInfo ep;
   ep.address = 0x82;
   ep.attributes = 0x05;  // isochronous, asynchronous
   ep.max_packet = 192;
   ep.interval = 4;  // 2^3 frames
-  iface.endpoints = {ep};
-  ConfigInfo c;
-  c.interfaces = {iface};
-  d.configs = {c};
-  const EndpointCard card = endpoint_card(build_descriptor_tree(d).configs.at(0).interfaces.at(0).endpoints.at(0));
+  const EndpointCard card = card_through_tree(UsbSpeed::Full, 0x01, ep);
   EXPECT_EQ(card.interval, "  Interval 8ms");
   EXPECT_EQ(card.tag, "ISO");
 }
 
 TEST(EndpointCard, HighSpeedInterruptEndpointFromTheTreeShows64Ms) {
-  UsbDevice d;
-  d.speed = UsbSpeed::High;
-  InterfaceInfo iface;
-  iface.class_code = 0x03;
   EndpointInfo ep;
   ep.address = 0x81;
   ep.attributes = 0x03;
   ep.max_packet = 8;
   ep.interval = 10;  // 125 × 2^9 µs
-  iface.endpoints = {ep};
-  ConfigInfo c;
-  c.interfaces = {iface};
-  d.configs = {c};
-  const EndpointCard card = endpoint_card(build_descriptor_tree(d).configs.at(0).interfaces.at(0).endpoints.at(0));
+  const EndpointCard card = card_through_tree(UsbSpeed::High, 0x03, ep);
   EXPECT_EQ(card.interval, "  Interval 64ms");
   EXPECT_EQ(card.address, "EP 0x81");
   EXPECT_EQ(card.arrow, "←");
