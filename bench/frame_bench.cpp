@@ -16,6 +16,8 @@
 // BM_FirstFrameAfterLoad: the Session tab's Load of a session of 1,000,000
 // log lines (run as the click runs it, on the UI thread, and not timed), then
 // the frame after it, timed; its bound is 50 ms, checked on the slowest run.
+// Once into a program that holds no session yet, once replacing a session of
+// the same size loaded before (whose lines the Load then frees).
 //
 // BM_StartToFirstFrame: from just before the varnokt executable starts to
 // the first frame on screen, on an X display (run this program under
@@ -182,6 +184,7 @@ constexpr double kFrameAfterLoadBoundMs = 50.0;
 
 void BM_FirstFrameAfterLoad(benchmark::State& state) {
   const std::int64_t lines = state.range(0);
+  const bool replacing = state.range(1) != 0;
   sim::install(make_machine(10));
   sim::current()->set_call_logging(false);
   HeadlessGui gui;
@@ -204,12 +207,15 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
   }
   double worst = 0.0;
   for (auto _ : state) {
-    // A Load into a program that holds no session yet: what the last run
-    // left is dropped, and glibc is made to merge the freed blocks now
-    // rather than in the timed frame.
-    clear_log(*app.log);
-    app.loaded_session.reset();
-    malloc_trim(0);
+    if (replacing && !app.loaded_session) load_session(app.session_path, *app.log, app.loaded_session);
+    if (!replacing) {
+      // A Load into a program that holds no session yet: what the last run
+      // left is dropped, and glibc is made to merge the freed blocks now
+      // rather than in the timed frame.
+      clear_log(*app.log);
+      app.loaded_session.reset();
+      malloc_trim(0);
+    }
     for (int i = 0; i < 3; ++i) gui.frame(app);
     load_session(app.session_path, *app.log, app.loaded_session);
     if (log_slice(*app.log, 0, 0).total != static_cast<std::size_t>(lines)) state.SkipWithError("the load failed");
@@ -222,11 +228,13 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
   }
   state.counters["log_lines"] = static_cast<double>(lines);
   state.counters["slowest_ms"] = worst;
+  state.counters["replacing"] = replacing ? 1.0 : 0.0;
   std::remove(app.session_path.c_str());
   sim::install(nullptr);
 }
 
-BENCHMARK(BM_FirstFrameAfterLoad)->ArgNames({"lines"})->Arg(1000000)->Iterations(5)->UseManualTime()
+BENCHMARK(BM_FirstFrameAfterLoad)->ArgNames({"lines", "replacing"})->Args({1000000, 0})->Args({1000000, 1})
+    ->Iterations(5)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 #if defined(VARNOKT_FIRST_FRAME)
@@ -264,7 +272,8 @@ class Reporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       const std::string name = run.run_name.str();
-      if (name.starts_with("BM_FirstFrameAfterLoad")) after_load_.push_back(run.counters.at("slowest_ms").value);
+      if (name.starts_with("BM_FirstFrameAfterLoad"))
+        after_load_.push_back({run.counters.at("slowest_ms").value, run.counters.at("replacing").value != 0.0});
       if (run.run_type == Run::RT_Iteration && !fastest_.contains(name)) {
         cpu_[name] = run.GetAdjustedCPUTime();
         counters_[name] = run.counters;
@@ -276,9 +285,10 @@ class Reporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const double ms : after_load_)
-      std::printf("first frame after a 1,000,000-line Load: slowest of the runs %.1f ms (bound %.0f ms: %s)\n", ms,
-                  kFrameAfterLoadBoundMs, ms <= kFrameAfterLoadBoundMs ? "within" : "OVER");
+    for (const auto& [ms, replacing] : after_load_)
+      std::printf("first frame after a 1,000,000-line Load%s: slowest of the runs %.1f ms (bound %.0f ms: %s)\n",
+                  replacing ? " replacing one as long" : "", ms, kFrameAfterLoadBoundMs,
+                  ms <= kFrameAfterLoadBoundMs ? "within" : "OVER");
     const std::string repeats = fastest_.empty() ? "" : "/repeats:9";
     const auto small = cpu_.find("BM_Frame/devices:10/lines:10" + repeats);
     if (small == cpu_.end() || small->second <= 0.0) return;
@@ -296,7 +306,7 @@ class Reporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  std::vector<double> after_load_;
+  std::vector<std::pair<double, bool>> after_load_;  // slowest ms, replacing
   std::map<std::string, double> cpu_;
   std::set<std::string> fastest_;
   std::map<std::string, benchmark::UserCounters> counters_;

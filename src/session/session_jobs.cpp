@@ -31,12 +31,17 @@ void start_save_session(const LogHandle& log, const BusyHandle& busy, const Repa
 
 void load_session(const std::string& path, SharedLog& log, std::optional<Session>& loaded) {
   try {
-    const auto bytes = read_whole_file(path);
-    if (!bytes) return push_log_line(log, fmt::format("Load error: {}", bytes.error().message));
-    auto session = session_from_json({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
-    if (!session) return push_log_line(log, fmt::format("Load error: {}", session.error().message));
-    replace_log(log, session->log_lines);
-    loaded = std::move(*session);
+    {
+      const auto bytes = read_whole_file(path);
+      if (!bytes) return push_log_line(log, fmt::format("Load error: {}", bytes.error().message));
+      auto session = session_from_json({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+      if (!session) return push_log_line(log, fmt::format("Load error: {}", session.error().message));
+      replace_log(log, session->log_lines);
+      loaded = std::move(*session);
+    }
+    // The session and log lines it replaced are freed by now: their cost is
+    // the Load's, not the next frame's.
+    platform::settle_freed_memory();
   } catch (const std::bad_alloc&) {
     // A file too large to hold in memory as a session.
     push_log_line(log, fmt::format("Load error: {}", os_error_text(platform::kErrorNotEnoughMemory)));
