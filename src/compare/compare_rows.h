@@ -47,7 +47,6 @@ const std::array<CompareField, COMPARE_FIELD_COUNT>& compare_fields();
 std::vector<CompareRow> compare_rows(const DeviceInfo& a, const DeviceInfo& b);
 std::size_t difference_count(std::span<const CompareRow> rows);
 
-
 // The device a pick names, or none when there is no pick or it is at or
 // past the end of the list.
 const DeviceInfo* picked_device(const std::vector<DeviceInfo>& devices, std::optional<std::size_t> pick);

@@ -22,8 +22,6 @@ void centre_in_row(float row_top, float item_height) {
   ImGui::SetCursorPosY(row_top + (kRowHeight - item_height) * 0.5f);
 }
 
-float font_height(ImFont* f) { return f ? f->FontSize : ImGui::GetTextLineHeight(); }
-
 void row_label(float row_top, std::string_view text, ImFont* font, Rgb color, std::string_view key) {
   label_in_row(row_top, kRowHeight, text, font, color);
   record_last_item(key);

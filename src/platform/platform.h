@@ -190,12 +190,12 @@ std::uint32_t process_id();
 
 void sleep_for(std::chrono::milliseconds d);
 std::chrono::steady_clock::time_point monotonic_now();
+std::chrono::system_clock::time_point wall_now();
 
 // After a large number of small blocks was freed at once (a Load replacing a
 // long session): settles the allocator's books now. glibc merges such blocks
 // lazily, on a later large request, which would then stall a frame; the
 // Windows heap merges them as they are freed, so there it does nothing.
 void settle_freed_memory();
-std::chrono::system_clock::time_point wall_now();
 
 }  // namespace varnokt::platform

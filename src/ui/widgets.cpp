@@ -291,11 +291,12 @@ void centred_text_offset(float item_height, float row_height) {
   if (row_height > item_height) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (row_height - item_height) * 0.5f);
 }
 
+float font_height(ImFont* font) { return font ? font->FontSize : ImGui::GetTextLineHeight(); }
+
 void label_in_row(float row_top, float row_height, std::string_view text, ImFont* font, Rgb color) {
   ImGui::SameLine();
   ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset = 0.0f;
-  const float text_height = font ? font->FontSize : ImGui::GetTextLineHeight();
-  ImGui::SetCursorPosY(row_top + (row_height - text_height) * 0.5f);
+  ImGui::SetCursorPosY(row_top + (row_height - font_height(font)) * 0.5f);
   label(text, font, color);
 }
 

@@ -106,6 +106,9 @@ void badge(std::string_view text, Rgb color);
 // A horizontal row whose items are centred on `height`.
 void centred_text_offset(float item_height, float row_height);
 
+// The height of one line of `font`, or of the current font when it is null.
+float font_height(ImFont* font);
+
 // A label beside the last item, its text centred on the row that begins at
 // `row_top` (window coordinates) and is `row_height` high: a button's row,
 // whose text baseline ImGui would otherwise put at the button's padding.

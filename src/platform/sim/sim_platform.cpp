@@ -219,12 +219,12 @@ bool remove_directory(const std::filesystem::path& path) {
 std::uint32_t process_id() { return static_cast<std::uint32_t>(::getpid()); }
 
 void sleep_for(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
+std::chrono::steady_clock::time_point monotonic_now() { return std::chrono::steady_clock::now(); }
 
 void settle_freed_memory() {
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif
 }
-std::chrono::steady_clock::time_point monotonic_now() { return std::chrono::steady_clock::now(); }
 
 }  // namespace varnokt::platform

@@ -33,8 +33,8 @@ std::u16string system_directory() {
 std::uint32_t process_id() { return GetCurrentProcessId(); }
 
 void sleep_for(std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }
+std::chrono::steady_clock::time_point monotonic_now() { return std::chrono::steady_clock::now(); }
 
 void settle_freed_memory() {}
-std::chrono::steady_clock::time_point monotonic_now() { return std::chrono::steady_clock::now(); }
 
 }  // namespace varnokt::platform
