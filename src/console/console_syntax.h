@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/error.h"
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hotplug/hotplug_log.h"
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "jobs/shared_log.h"
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 #include "usb/winusb/winusb.h"
 
 namespace varnokt {

@@ -5,7 +5,7 @@
 
 #include "jobs/shared_log.h"
 #include "usb/classes/usb_class.h"
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

@@ -16,7 +16,7 @@
 #include "jobs/shared_log.h"
 #include "probe/control_probe.h"
 #include "support/error.h"
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 #include "usb/winusb/winusb.h"
 
 namespace varnokt {

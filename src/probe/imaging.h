@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "jobs/shared_log.h"
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

@@ -9,7 +9,7 @@
 
 #include "jobs/shared_log.h"
 #include "tools/endpoint_bandwidth.h"
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

@@ -11,7 +11,7 @@
 
 #include "usb/classes/transfer_type.h"
 #include "usb/classes/usb_class.h"
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

@@ -10,7 +10,7 @@
 
 #include "tree/descriptor_tree.h"
 #include "usb/classes/device_info.h"
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

@@ -9,7 +9,7 @@
 
 #include "usb/classes/usb_class.h"
 #include "usb/classes/version_text.h"
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

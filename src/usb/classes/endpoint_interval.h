@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "usb/classes/transfer_type.h"
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

@@ -1,8 +1,8 @@
 #include "usb/enumerate/enumerate.h"
 
 #include "system/powershell_file.h"
+#include "usb/device/interface_path_map.h"
 #include "usb/enumerate/enumeration_script.h"
-#include "usb/enumerate/interface_path_map.h"
 #include "usb/enumerate/merge.h"
 #include "usb/enumerate/pnp_list.h"
 #include "usb/hub/hub_requests.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

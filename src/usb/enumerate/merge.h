@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

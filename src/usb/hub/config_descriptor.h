@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

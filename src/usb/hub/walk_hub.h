@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "usb/enumerate/interface_path_map.h"
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/interface_path_map.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 #include "support/error.h"
-#include "usb/enumerate/usb_device.h"
+#include "usb/device/usb_device.h"
 
 namespace varnokt {
 

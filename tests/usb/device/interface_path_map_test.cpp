@@ -1,4 +1,4 @@
-#include "usb/enumerate/interface_path_map.h"
+#include "usb/device/interface_path_map.h"
 
 #include <gtest/gtest.h>
 
