@@ -6,6 +6,7 @@
 // bottom of the view, the area scrolled to its end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -193,6 +194,33 @@ TEST_P(StickyArea, TheBottomEntryShowsOnceTheFramesSettle) {
   EXPECT_TRUE(w->ScrollbarY) << "the entries never filled the area";
 }
 
+// Scrolled away from the end (as a wheel would), the area stays where it
+// was while entries come; back at the end, it follows them again.
+class StickyAreaScrolledAway : public StickyArea {};
+
+TEST_P(StickyAreaScrolledAway, StaysWhereItWasScrolledToUntilBackAtTheEnd) {
+  while (entries < entries_wanted()) add_entry();
+  settle();
+  ImGuiWindow* w = area_window();
+  ASSERT_NE(w, nullptr);
+  ASSERT_GT(w->ScrollMax.y, 40.0f);
+  const float away = std::floor(w->ScrollMax.y / 2.0f);
+  ImGui::SetScrollY(w, away);
+  request_repaint(*gui.repaint);
+  settle();
+  for (int i = 0; i < 3; ++i) {
+    add_entry();
+    settle();
+    EXPECT_FLOAT_EQ(w->Scroll.y, away) << "after " << i + 1 << " more entries";
+  }
+  ImGui::SetScrollY(w, w->ScrollMax.y);
+  request_repaint(*gui.repaint);
+  settle();
+  add_entry();
+  settle();
+  expect_bottom_entry_in_view();
+}
+
 std::vector<Case> cases() {
   std::vector<Case> out;
   for (ImVec2 window : {ImVec2(1280.0f, 800.0f), ImVec2(900.0f, 600.0f)})
@@ -203,6 +231,11 @@ std::vector<Case> cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, StickyArea, ::testing::ValuesIn(cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Areas, StickyAreaScrolledAway,
+                         ::testing::Values(Case{Area::ConsoleHistory, Growth::OneThenSettle, ImVec2(1280.0f, 800.0f)},
+                                           Case{Area::CaptureList, Growth::OneThenSettle, ImVec2(1280.0f, 800.0f)},
+                                           Case{Area::HotplugEvents, Growth::OneThenSettle, ImVec2(1280.0f, 800.0f)}),
+                         case_name);
 
 }  // namespace
 }  // namespace varnokt
