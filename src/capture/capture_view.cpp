@@ -58,6 +58,7 @@ void draw_capture_list(const std::vector<CapturedTransfer>& records) {
       begin_frame({palette::kCardFill, 2.0f, 6.0f, 6.0f, 2.0f, 2.0f});
       label(format_capture_row(t), small, capture_row_color(t));
       end_frame();
+      if (rect_recording()) record_last_item(fmt::format("capture_row_{}", i));
       vertical_space(1.0f);
     }
   }

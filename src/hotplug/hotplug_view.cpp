@@ -27,8 +27,10 @@ void draw_hotplug_events(const std::vector<HotplugEvent>& events) {
     return;
   }
   ImFont* small = text_font(TextStyle::Small);
-  for (auto it = events.rbegin(); it != events.rend(); ++it)
-    label(hotplug_event_text(*it), small, hotplug_event_color(it->kind));
+  for (std::size_t i = events.size(); i-- > 0;) {
+    label(hotplug_event_text(events[i]), small, hotplug_event_color(events[i].kind));
+    if (rect_recording()) record_last_item(fmt::format("hotplug_event_{}", i));
+  }
 }
 
 }  // namespace varnokt

@@ -136,7 +136,7 @@ void draw_hotplug_tab(AppState& app) {
   draw_hotplug_header(*app.hotplug_events);
   separator();
   const std::vector<HotplugEvent> events = events_snapshot(*app.hotplug_events);
-  scroll_area("##hotplug_events", true, 0.0f, [&] { draw_hotplug_events(events); });
+  fitted_scroll_area("##hotplug_events", ImGui::GetContentRegionAvail().y, true, [&] { draw_hotplug_events(events); });
 }
 
 void draw_wmi_tab(AppState& app) {

@@ -185,6 +185,29 @@ std::vector<Scene> scenes() {
                               app.session_path, *app.log);
                  load_session(app.session_path, *app.log, app.loaded_session);
                }});
+  // Fifteen console commands, the history past its greatest height: the
+  // last one comes a frame later, while the history is already scrolled.
+  {
+    static constexpr const char* kCommands[] = {"ctrl C0 01 0 0", "bulk-in 81 64", "bulk-out 02 a1b2c3d4",
+                                                "bulk-in 81 100", "ctrl 40 01 1 0 4"};
+    const auto send = [](AppState& app, int n) {
+      app.console_input = kCommands[n % 5];
+      submit_console_command(app.console_input, app.console_history, *app.captures, 0x1209, 0xC0DE);
+    };
+    const auto shown = std::make_shared<AppState*>(nullptr);
+    s.push_back({"puppet_console_15",
+                 [console_device, send, shown](AppState& app) {
+                   console_device(app);
+                   app.current_tab = Tab::Puppet;
+                   app.console_history = {};
+                   for (int n = 0; n < 14; ++n) send(app, n);
+                   *shown = &app;
+                 },
+                 [send, shown] {
+                   if (*shown != nullptr) send(**shown, 14);
+                   *shown = nullptr;
+                 }});
+  }
   // After a run of a tab's job on a bench device (its work called here).
   const struct JobScene {
     const char* name;
