@@ -39,15 +39,10 @@ void log_panel_if_any(const AppState& app) {
   draw_log_panel(*app.log);
 }
 
-// A vertical scroll area over the height that remains; `sticky` keeps its
-// bottom in view while it was scrolled to the end.
+// A vertical scroll area over the height that remains.
 template <class Draw>
-void scroll_area(const char* id, bool sticky, float height, Draw draw, ImGuiWindowFlags flags = 0) {
-  if (ImGui::BeginChild(id, ImVec2(0.0f, height), false, flags)) {
-    const bool at_bottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f;
-    draw();
-    if (sticky && at_bottom) ImGui::SetScrollHereY(1.0f);
-  }
+void scroll_area(const char* id, float height, Draw draw, ImGuiWindowFlags flags = 0) {
+  if (ImGui::BeginChild(id, ImVec2(0.0f, height), false, flags)) draw();
   ImGui::EndChild();
 }
 
@@ -147,7 +142,7 @@ void draw_wmi_tab(AppState& app) {
   if (filled_button("Refresh", true)) app.wmi_lines = refresh_wmi();
   record_last_item("wmi_refresh");
   separator();
-  scroll_area("##wmi_lines", false, 0.0f, [&] { draw_wmi_list(app.wmi_lines); });
+  scroll_area("##wmi_lines", 0.0f, [&] { draw_wmi_list(app.wmi_lines); });
 }
 
 }  // namespace
@@ -166,7 +161,7 @@ void draw_central_panel(AppState& app, std::uint16_t vid, std::uint16_t pid, Gui
       separator();
       const std::optional<DeviceTree> tree = selected_tree(app.trees, app.selected_device);
       // Wider than a narrow region, the tree scrolls sideways too.
-      scroll_area("##tree_scroll", false, 0.0f, [&] { draw_tree_tab(tree); }, ImGuiWindowFlags_HorizontalScrollbar);
+      scroll_area("##tree_scroll", 0.0f, [&] { draw_tree_tab(tree); }, ImGuiWindowFlags_HorizontalScrollbar);
       break;
     }
     case Tab::Port:
