@@ -187,14 +187,15 @@ BENCHMARK(BM_Frame)
 
 constexpr double kFrameAfterLoadBoundMs = 50.0;
 
-// BM_Load's figures, measured on this benchmark's machine, from the build in
-// which the Load copied the lines into the log and kept them in the loaded
-// session too: what the moved lines are compared with.
+// BM_Load's figures from the build in which the Load copied the lines into
+// the log and kept them in the loaded session too, measured on the machine
+// this was written on, with other builds running beside it (the middle of
+// three runs): what the moved lines are compared with.
 struct LoadBefore {
-  double load_fastest_ms, load_slowest_ms, peak_mb, peak_per_line, resident_per_line;
+  double load_fastest_ms, load_cpu_ms, load_slowest_ms, peak_mb, peak_per_line, resident_per_line;
 };
-constexpr LoadBefore kFirstLoadBefore{995, 1636, 271, 242.7, 196.1};
-constexpr LoadBefore kReplacingLoadBefore{1653, 2164, 467, 438.6, 201.2};
+constexpr LoadBefore kFirstLoadBefore{1668, 1668, 2316, 272, 242.7, 196.1};
+constexpr LoadBefore kReplacingLoadBefore{1538, 1536, 2408, 467, 438.6, 201.2};
 
 // Resident memory of this process: now, and its peak since the last reset.
 std::size_t resident_bytes() {
@@ -231,6 +232,14 @@ double milliseconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// CPU time of the calling thread: on a shared machine, what the frame itself
+// cost, without the waits the other processes add.
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void BM_Load(benchmark::State& state) {
   const std::int64_t lines = state.range(0);
   const bool replacing = state.range(1) != 0;
@@ -264,6 +273,7 @@ void BM_Load(benchmark::State& state) {
   const std::size_t without_session = resident_bytes();  // what the memory figures are over
 
   double fastest_load = 1e300;
+  double fastest_load_cpu = 1e300;
   double worst_load = 0.0;
   double worst_after = 0.0;
   std::size_t most_peak = 0;
@@ -289,9 +299,11 @@ void BM_Load(benchmark::State& state) {
     io.MouseDown[0] = false;
     const std::uint64_t generation = log_slice(*app.log, 0, 0).generation;
     reset_peak_resident();
+    const double load_cpu_start = thread_cpu_ms();
     const auto load_start = std::chrono::steady_clock::now();
     gui.frame(app);
     const double load_ms = milliseconds_since(load_start);
+    fastest_load_cpu = std::min(fastest_load_cpu, thread_cpu_ms() - load_cpu_start);
     const LogSlice loaded = log_slice(*app.log, 0, 0);
     if (loaded.generation == generation || loaded.total != static_cast<std::size_t>(lines))
       state.SkipWithError("the click did not load the session");
@@ -312,6 +324,7 @@ void BM_Load(benchmark::State& state) {
   state.counters["log_lines"] = static_cast<double>(lines);
   state.counters["replacing"] = replacing ? 1.0 : 0.0;
   state.counters["load_frame_fastest_ms"] = fastest_load;
+  state.counters["load_frame_cpu_ms"] = fastest_load_cpu;
   state.counters["load_frame_ms"] = worst_load;
   state.counters["frame_after_ms"] = worst_after;
   state.counters["peak_MB"] = peak_known ? static_cast<double>(most_peak) / 1e6 : 0.0;
@@ -378,12 +391,13 @@ class Reporter : public benchmark::ConsoleReporter {
       const bool replacing = c["replacing"].value != 0.0;
       const LoadBefore& before = replacing ? kReplacingLoadBefore : kFirstLoadBefore;
       const double after = c["frame_after_ms"].value;
-      std::printf("1,000,000-line Load%s: the Load's frame %.0f ms fastest, %.0f ms slowest of the runs (%.0f and %.0f "
-                  "ms when the log got a copy of the lines); the first frame after it, slowest, %.1f ms (bound %.0f ms: "
-                  "%s)\n",
-                  replacing ? " replacing one as long" : "", c["load_frame_fastest_ms"].value, c["load_frame_ms"].value,
-                  before.load_fastest_ms, before.load_slowest_ms, after, kFrameAfterLoadBoundMs,
-                  after <= kFrameAfterLoadBoundMs ? "within" : "OVER");
+      std::printf("1,000,000-line Load%s:\n", replacing ? " replacing one as long" : "");
+      std::printf("  the Load's frame %.0f ms fastest, %.0f ms of its thread's CPU at the least, %.0f ms slowest of "
+                  "the runs (%.0f, %.0f and %.0f ms with the copy)\n",
+                  c["load_frame_fastest_ms"].value, c["load_frame_cpu_ms"].value, c["load_frame_ms"].value,
+                  before.load_fastest_ms, before.load_cpu_ms, before.load_slowest_ms);
+      std::printf("  the first frame after it, slowest of the runs, %.1f ms (bound %.0f ms: %s)\n", after,
+                  kFrameAfterLoadBoundMs, after <= kFrameAfterLoadBoundMs ? "within" : "OVER");
       if (c["peak_MB"].value > 0.0)
         std::printf("  resident at the peak %.0f MB, %.1f B per line over the program without a session (%.0f MB, "
                     "%.1f B per line with the copy)\n",
