@@ -13,11 +13,14 @@
 // last lines compare the fastest run of each large case with the fastest of
 // the small one, whose cost they must stay within 1.5 times of.
 //
-// BM_FirstFrameAfterLoad: the Session tab's Load of a session of 1,000,000
-// log lines (run as the click runs it, on the UI thread, and not timed), then
-// the frame after it, timed; its bound is 50 ms, checked on the slowest run.
-// Once into a program that holds no session yet, once replacing a session of
-// the same size loaded before (whose lines the Load then frees).
+// BM_Load: a click on the Session tab's "Load Session" with a session of
+// 1,000,000 log lines in the file. Timed: the frame of the click, in which
+// the Load runs, and the frame after it, whose bound is 50 ms, checked on the
+// slowest run. Measured from /proc/self: the resident memory at the peak of
+// the Load's frame and after the frame that follows it, over what the
+// program holds without a session, per line. Once into a program that holds
+// no session yet, once replacing a session of the same size loaded before
+// (whose lines the Load then frees).
 //
 // BM_StartToFirstFrame: from just before the varnokt executable starts to
 // the first frame on screen, on an X display (run this program under
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -53,6 +57,7 @@
 #include "session/session_jobs.h"
 #include "session/session_json.h"
 #include "ui/next_frame.h"
+#include "ui/widgets.h"
 #include "platform/sim/sim.h"
 
 #if defined(VARNOKT_FIRST_FRAME)
@@ -182,7 +187,60 @@ BENCHMARK(BM_Frame)
 
 constexpr double kFrameAfterLoadBoundMs = 50.0;
 
-void BM_FirstFrameAfterLoad(benchmark::State& state) {
+// BM_Load's figures from the build in which the Load copied the lines into
+// the log and kept them in the loaded session too, measured on the machine
+// this was written on, with other builds running beside it (the middle of
+// three runs): what the moved lines are compared with.
+struct LoadBefore {
+  double load_fastest_ms, load_cpu_ms, load_slowest_ms, peak_mb, peak_per_line, resident_per_line;
+};
+constexpr LoadBefore kFirstLoadBefore{1668, 1668, 2316, 272, 242.7, 196.1};
+constexpr LoadBefore kReplacingLoadBefore{1538, 1536, 2408, 467, 438.6, 201.2};
+
+// Resident memory of this process: now, and its peak since the last reset.
+std::size_t resident_bytes() {
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%zu %zu", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+std::size_t peak_resident_bytes() {
+  std::size_t kb = 0;
+  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr)
+      if (std::sscanf(line, "VmHWM: %zu kB", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return kb * 1024;
+}
+
+// The peak starts again from what is resident now; false where the kernel
+// does not allow it.
+bool reset_peak_resident() {
+  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (f == nullptr) return false;
+  const bool ok = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && ok;
+}
+
+double milliseconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU time of the calling thread: on a shared machine, what the frame itself
+// cost, without the waits the other processes add.
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void BM_Load(benchmark::State& state) {
   const std::int64_t lines = state.range(0);
   const bool replacing = state.range(1) != 0;
   sim::install(make_machine(10));
@@ -193,47 +251,92 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
   refresh_devices(app);
   app.selected_device = 0;
   app.current_tab = Tab::Session;
-  Session session;
-  session.saved_at = "epoch+19675d 22:13:20 UTC";
-  session.device = app.devices[0];
-  session.log_lines.reserve(static_cast<std::size_t>(lines));
-  for (std::int64_t i = 0; i < lines; ++i) session.log_lines.push_back(log_line(i));
   app.session_path = (sim::current()->temp_folder() / "bench-session.json").string();
   {
+    Session session;
+    session.saved_at = "epoch+19675d 22:13:20 UTC";
+    session.device = app.devices[0];
+    session.log_lines.reserve(static_cast<std::size_t>(lines));
+    for (std::int64_t i = 0; i < lines; ++i) session.log_lines.push_back(log_line(i));
     std::FILE* f = std::fopen(app.session_path.c_str(), "wb");
     const std::string text = session_to_json(session);
     if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size()) state.SkipWithError("cannot write");
     if (f != nullptr) std::fclose(f);
   }
-  double worst = 0.0;
+  set_rect_recording(true);
+  for (int i = 0; i < 3; ++i) gui.frame(app);
+  const std::optional<ImRect> button = recorded_rect("load_session");
+  if (!button) state.SkipWithError("no Load Session button");
+  const ImVec2 at = button ? button->GetCenter() : ImVec2();
+  ImGuiIO& io = ImGui::GetIO();
+  malloc_trim(0);
+  const std::size_t without_session = resident_bytes();  // what the memory figures are over
+
+  double fastest_load = 1e300;
+  double fastest_load_cpu = 1e300;
+  double worst_load = 0.0;
+  double worst_after = 0.0;
+  std::size_t most_peak = 0;
+  std::size_t most_resident = 0;
+  const bool peak_known = reset_peak_resident();
   for (auto _ : state) {
     if (replacing && !app.loaded_session) load_session(app.session_path, *app.log, app.loaded_session);
     if (!replacing) {
       // A Load into a program that holds no session yet: what the last run
       // left is dropped, and glibc is made to merge the freed blocks now
-      // rather than in the timed frame.
+      // rather than in the timed frames.
       clear_log(*app.log);
       app.loaded_session.reset();
       malloc_trim(0);
     }
     for (int i = 0; i < 3; ++i) gui.frame(app);
-    load_session(app.session_path, *app.log, app.loaded_session);
-    if (log_slice(*app.log, 0, 0).total != static_cast<std::size_t>(lines)) state.SkipWithError("the load failed");
-    const auto start = std::chrono::steady_clock::now();
+    // The click as ImGui takes it: over the button, pressed, released; the
+    // release frame runs the Load.
+    io.MousePos = at;
     gui.frame(app);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count());
-    worst = std::max(worst, took.count() * 1000.0);
+    io.MouseDown[0] = true;
+    gui.frame(app);
+    io.MouseDown[0] = false;
+    const std::uint64_t generation = log_slice(*app.log, 0, 0).generation;
+    reset_peak_resident();
+    const double load_cpu_start = thread_cpu_ms();
+    const auto load_start = std::chrono::steady_clock::now();
+    gui.frame(app);
+    const double load_ms = milliseconds_since(load_start);
+    fastest_load_cpu = std::min(fastest_load_cpu, thread_cpu_ms() - load_cpu_start);
+    const LogSlice loaded = log_slice(*app.log, 0, 0);
+    if (loaded.generation == generation || loaded.total != static_cast<std::size_t>(lines))
+      state.SkipWithError("the click did not load the session");
+    io.MousePos = ImVec2(-1.0f, -1.0f);
+    const auto after_start = std::chrono::steady_clock::now();
+    gui.frame(app);
+    const double after_ms = milliseconds_since(after_start);
+    state.SetIterationTime((load_ms + after_ms) / 1000.0);
+    fastest_load = std::min(fastest_load, load_ms);
+    worst_load = std::max(worst_load, load_ms);
+    worst_after = std::max(worst_after, after_ms);
+    most_peak = std::max(most_peak, peak_resident_bytes());
+    most_resident = std::max(most_resident, resident_bytes());
     take_next_frame_wanted();
   }
+  set_rect_recording(false);
+  const auto over = [&](std::size_t bytes) { return per_line(without_session, bytes, lines); };
   state.counters["log_lines"] = static_cast<double>(lines);
-  state.counters["slowest_ms"] = worst;
   state.counters["replacing"] = replacing ? 1.0 : 0.0;
+  state.counters["load_frame_fastest_ms"] = fastest_load;
+  state.counters["load_frame_cpu_ms"] = fastest_load_cpu;
+  state.counters["load_frame_ms"] = worst_load;
+  state.counters["frame_after_ms"] = worst_after;
+  state.counters["peak_MB"] = peak_known ? static_cast<double>(most_peak) / 1e6 : 0.0;
+  state.counters["peak_B_per_line"] = peak_known ? over(most_peak) : 0.0;
+  state.counters["resident_B_per_line"] = over(most_resident);
   std::remove(app.session_path.c_str());
   sim::install(nullptr);
 }
 
-BENCHMARK(BM_FirstFrameAfterLoad)->ArgNames({"lines", "replacing"})->Args({1000000, 0})->Args({1000000, 1})
+// Each run is the Load's frame and the frame after it; the counters are the
+// slowest of the runs and the most memory any of them held.
+BENCHMARK(BM_Load)->ArgNames({"lines", "replacing"})->Args({1000000, 0})->Args({1000000, 1})
     ->Iterations(5)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -272,8 +375,7 @@ class Reporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       const std::string name = run.run_name.str();
-      if (name.starts_with("BM_FirstFrameAfterLoad"))
-        after_load_.push_back({run.counters.at("slowest_ms").value, run.counters.at("replacing").value != 0.0});
+      if (name.starts_with("BM_Load")) loads_.push_back(run.counters);
       if (run.run_type == Run::RT_Iteration && !fastest_.contains(name)) {
         cpu_[name] = run.GetAdjustedCPUTime();
         counters_[name] = run.counters;
@@ -285,10 +387,25 @@ class Reporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const auto& [ms, replacing] : after_load_)
-      std::printf("first frame after a 1,000,000-line Load%s: slowest of the runs %.1f ms (bound %.0f ms: %s)\n",
-                  replacing ? " replacing one as long" : "", ms, kFrameAfterLoadBoundMs,
-                  ms <= kFrameAfterLoadBoundMs ? "within" : "OVER");
+    for (auto& c : loads_) {
+      const bool replacing = c["replacing"].value != 0.0;
+      const LoadBefore& before = replacing ? kReplacingLoadBefore : kFirstLoadBefore;
+      const double after = c["frame_after_ms"].value;
+      std::printf("1,000,000-line Load%s:\n", replacing ? " replacing one as long" : "");
+      std::printf("  the Load's frame %.0f ms fastest, %.0f ms of its thread's CPU at the least, %.0f ms slowest of "
+                  "the runs (%.0f, %.0f and %.0f ms with the copy)\n",
+                  c["load_frame_fastest_ms"].value, c["load_frame_cpu_ms"].value, c["load_frame_ms"].value,
+                  before.load_fastest_ms, before.load_cpu_ms, before.load_slowest_ms);
+      std::printf("  the first frame after it, slowest of the runs, %.1f ms (bound %.0f ms: %s)\n", after,
+                  kFrameAfterLoadBoundMs, after <= kFrameAfterLoadBoundMs ? "within" : "OVER");
+      if (c["peak_MB"].value > 0.0)
+        std::printf("  resident at the peak %.0f MB, %.1f B per line over the program without a session (%.0f MB, "
+                    "%.1f B per line with the copy)\n",
+                    c["peak_MB"].value, c["peak_B_per_line"].value, before.peak_mb, before.peak_per_line);
+      std::printf("  resident after it %.1f B per line over the program without a session (%.1f B per line with the "
+                  "copy)\n",
+                  c["resident_B_per_line"].value, before.resident_per_line);
+    }
     const std::string repeats = fastest_.empty() ? "" : "/repeats:9";
     const auto small = cpu_.find("BM_Frame/devices:10/lines:10" + repeats);
     if (small == cpu_.end() || small->second <= 0.0) return;
@@ -306,7 +423,7 @@ class Reporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  std::vector<std::pair<double, bool>> after_load_;  // slowest ms, replacing
+  std::vector<benchmark::UserCounters> loads_;
   std::map<std::string, double> cpu_;
   std::set<std::string> fastest_;
   std::map<std::string, benchmark::UserCounters> counters_;

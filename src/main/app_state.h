@@ -43,7 +43,7 @@ struct AppState {
   CaptureHandle captures = make_capture_list();
   std::string capture_path = "captures.json";
   std::string session_path = "session.json";
-  std::optional<Session> loaded_session;
+  std::optional<LoadedSession> loaded_session;
   std::optional<DriverQueryResult> driver_query;
   std::optional<PowerStateResult> power_state;
   std::string status = "Ready";

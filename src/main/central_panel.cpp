@@ -106,9 +106,9 @@ void draw_session_tab(AppState& app, GuiContext& gui) {
   if (const DeviceInfo* device = selected_device_info(app))
     draw_session_tools({app.session_path, app.loaded_session, app.log, app.busy, gui.repaint, *app.captures}, *device);
   if (app.loaded_session) {
-    const Session& s = *app.loaded_session;
+    const LoadedSession& s = *app.loaded_session;
     separator();
-    wrapped_label(loaded_session_text(s.device, s.saved_at, s.log_lines.size(), s.transfers.size()),
+    wrapped_label(loaded_session_text(s.device, s.saved_at, s.log_line_count, s.transfers.size()),
                   TextStyle::Small, palette::kSecondary);
   }
   vertical_space(4.0f);

@@ -17,4 +17,10 @@ Session make_session(std::vector<std::string> log_lines, std::vector<CapturedTra
   return Session{saved_at_text(now), device, std::move(log_lines), {}, std::move(transfers)};
 }
 
+LoadedSession take_log_lines(Session&& session, std::vector<std::string>& lines) {
+  lines = std::move(session.log_lines);
+  return LoadedSession{std::move(session.saved_at), std::move(session.device), lines.size(),
+                       std::move(session.bandwidth), std::move(session.transfers)};
+}
+
 }  // namespace varnokt

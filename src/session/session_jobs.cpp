@@ -1,7 +1,9 @@
 #include "session/session_jobs.h"
 
 #include <new>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -29,18 +31,22 @@ void start_save_session(const LogHandle& log, const BusyHandle& busy, const Repa
   });
 }
 
-void load_session(const std::string& path, SharedLog& log, std::optional<Session>& loaded) {
+void load_session(const std::string& path, SharedLog& log, std::optional<LoadedSession>& loaded) {
   try {
     {
       const auto bytes = read_whole_file(path);
       if (!bytes) return push_log_line(log, fmt::format("Load error: {}", bytes.error().message));
       auto session = session_from_json({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
       if (!session) return push_log_line(log, fmt::format("Load error: {}", session.error().message));
-      replace_log(log, session->log_lines);
-      loaded = std::move(*session);
+      // Moved, not copied: a long log would be held twice, and copying it
+      // would cost the Load's frame as much again.
+      std::vector<std::string> lines;
+      LoadedSession kept = take_log_lines(std::move(*session), lines);
+      replace_log(log, std::move(lines));
+      loaded = std::move(kept);
     }
-    // The session and log lines it replaced are freed by now: their cost is
-    // the Load's, not the next frame's.
+    // The log lines and the session they replaced are freed by now: their
+    // cost is the Load's, not the next frame's.
     platform::settle_freed_memory();
   } catch (const std::bad_alloc&) {
     // A file too large to hold in memory as a session.

@@ -22,9 +22,9 @@ void start_save_session(const LogHandle& log, const BusyHandle& busy, const Repa
                         const CaptureList& captures, const DeviceInfo& device, const std::string& path,
                         const ThreadStarter& start = start_detached_thread);
 
-// Reads the session file and, when it holds a session, replaces the log's
-// lines with its lines and keeps it in `loaded`. A failure only appends
-// "Load error: {}" to the log.
-void load_session(const std::string& path, SharedLog& log, std::optional<Session>& loaded);
+// Reads the session file and, when it holds a session, moves its lines into
+// the log in place of the log's lines and keeps the rest in `loaded`. A
+// failure only appends "Load error: {}" to the log.
+void load_session(const std::string& path, SharedLog& log, std::optional<LoadedSession>& loaded);
 
 }  // namespace varnokt

@@ -16,7 +16,7 @@ void draw_session_path(std::string& session_path);
 // What the button row reads and changes.
 struct SessionTools {
   const std::string& session_path;
-  std::optional<Session>& loaded_session;
+  std::optional<LoadedSession>& loaded_session;
   const LogHandle& log;
   const BusyHandle& busy;
   const RepaintHandle& repaint;

@@ -88,27 +88,32 @@ TEST_F(SessionJobs, AFailedRenameLeavesTheOldFileWhole) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
-TEST_F(SessionJobs, LoadReplacesTheLogAndKeepsTheSession) {
+TEST_F(SessionJobs, LoadMovesTheLinesIntoTheLogAndKeepsTheRestWithTheirCount) {
   Session s = make_session({"=== loaded ===", "line two"}, {{7, "IN", 0, 2, 9, "5b", "ctrl C0 01 0 0"}}, device,
                            platform::wall_now());
+  s.bandwidth.push_back({0x81, "IN", "Bulk", 512, 125, 1.5e6, 0.3, "note"});
   put(path, session_to_json(s));
   push_log_line(*log, "before");
-  std::optional<Session> loaded;
+  const std::uint64_t generation = log_slice(*log, 0, 0).generation;
+  std::optional<LoadedSession> loaded;
   load_session(path, *log, loaded);
   EXPECT_EQ(lines(), s.log_lines);
+  EXPECT_NE(log_slice(*log, 0, 0).generation, generation);
   ASSERT_TRUE(loaded);
-  EXPECT_EQ(*loaded, s);
+  EXPECT_EQ(*loaded, (LoadedSession{s.saved_at, s.device, 2, s.bandwidth, s.transfers}));
 
   // A saved log that was empty empties the panel.
   put(path, session_to_json(make_session({}, {}, device, {})));
   load_session(path, *log, loaded);
   EXPECT_TRUE(lines().empty());
-  EXPECT_TRUE(loaded->log_lines.empty());
+  EXPECT_EQ(loaded->log_line_count, 0u);
+  EXPECT_TRUE(loaded->transfers.empty());
 }
 
 TEST_F(SessionJobs, AFailedLoadOnlyAppendsItsLine) {
   const Session first = make_session({"kept"}, {}, device, {});
-  std::optional<Session> loaded = first;
+  const LoadedSession kept{first.saved_at, first.device, 1, {}, {}};
+  std::optional<LoadedSession> loaded = kept;
   push_log_line(*log, "line one");
   put((folder / "empty.json").string(), "");
   put((folder / "latin1.json").string(), "{\"saved_at\": \"caf\xE9\"}");
@@ -130,7 +135,7 @@ TEST_F(SessionJobs, AFailedLoadOnlyAppendsItsLine) {
     load_session((folder / c.file).string(), *log, loaded);
     expected.push_back(c.line);
     EXPECT_EQ(lines(), expected);
-    EXPECT_EQ(loaded, first);
+    EXPECT_EQ(loaded, kept);
   }
 }
 

@@ -43,7 +43,7 @@ class SessionTab : public SimMachineTest {
 
   test::ImGuiHarness harness;
   std::string path;
-  std::optional<Session> loaded;
+  std::optional<LoadedSession> loaded;
   LogHandle log = make_shared_log();
   BusyHandle busy = make_busy_flag();
   RepaintHandle repaint = make_repaint_signal();
@@ -60,7 +60,7 @@ TEST_F(SessionTab, WhileAJobRunsSaveWaitsAndLoadWorks) {
   click("load_session");
   EXPECT_EQ(log_snapshot(*log), std::vector<std::string>{"saved line"});
   ASSERT_TRUE(loaded);
-  EXPECT_EQ(loaded->log_lines, std::vector<std::string>{"saved line"});
+  EXPECT_EQ(loaded->log_line_count, 1u);
   EXPECT_TRUE(is_busy(*busy));  // Load is no job
 }
 

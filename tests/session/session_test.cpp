@@ -37,5 +37,19 @@ TEST(MakeSession, HoldsTheCopiesAndNoBandwidth) {
   EXPECT_EQ(s.transfers, std::vector<CapturedTransfer>{t});
 }
 
+TEST(TakeLogLines, MovesTheLinesOutAndCountsThem) {
+  DeviceInfo d;
+  d.product = "Gadget";
+  const CapturedTransfer t{1, "IN", 0, std::nullopt, 9, "5b", "bulk-in 81 1"};
+  Session s = make_session({"a", std::string(200, 'b')}, {t}, d, {});
+  s.bandwidth.push_back({0x81, "IN", "Bulk", 512, 125, 1.5e6, 0.3, "note"});
+  const char* long_line = s.log_lines[1].data();
+  std::vector<std::string> lines{"left over"};
+  const LoadedSession kept = take_log_lines(std::move(s), lines);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", std::string(200, 'b')}));
+  EXPECT_EQ(lines[1].data(), long_line);  // the same text, not a copy
+  EXPECT_EQ(kept, (LoadedSession{"epoch+0d 00:00:00 UTC", d, 2, {{0x81, "IN", "Bulk", 512, 125, 1.5e6, 0.3, "note"}}, {t}}));
+}
+
 }  // namespace
 }  // namespace varnokt
