@@ -225,7 +225,8 @@ void draw_lines(PanelLayout& p, std::size_t first, double top, const std::vector
 }
 
 // The entries in view, measured if they are not yet, then drawn at their
-// place in the list.
+// place in the list. Lines a job pushed since follow_log have no place in
+// the layout yet, and wait for the next frame.
 void draw_entries_in_view(const SharedLog& log, PanelLayout& p, ImFont* font, ImFont* hint_font, double view_height) {
   const double view_top = ImGui::GetScrollY();
   const double view_bottom = view_top + view_height;
@@ -235,8 +236,8 @@ void draw_entries_in_view(const SharedLog& log, PanelLayout& p, ImFont* font, Im
   std::size_t end = first;
   std::vector<std::string> lines;
   for (double bottom = top; end < p.height.size() && bottom < view_bottom;) {
-    const std::size_t count = std::max<std::size_t>(1, static_cast<std::size_t>((view_bottom - bottom) / p.guess) + 1);
-    LogSlice slice = log_slice(log, end, count);
+    const std::size_t wanted = static_cast<std::size_t>((view_bottom - bottom) / p.guess) + 1;
+    LogSlice slice = log_slice(log, end, std::min(wanted, p.height.size() - end));
     if (slice.generation != p.generation || slice.lines.empty()) return;  // cleared: the next frame redoes it
     measure(p, end, slice.lines, hint_font);
     for (std::string& line : slice.lines) {
@@ -310,7 +311,9 @@ Rgb log_color_rgb(LogColor c) {
   return palette::kValue;
 }
 
-void draw_log_panel(const SharedLog& log) {
+void draw_log_panel(const SharedLog& log) { draw_log_panel(log, {}); }
+
+void draw_log_panel(const SharedLog& log, const std::function<void()>& after_sync) {
   ImFont* small = text_font(TextStyle::Small);
   ImFont* italic = text_font(TextStyle::Small, Emphasis::Italic);
   const float spacing = ImGui::GetStyle().ItemSpacing.y;
@@ -320,6 +323,7 @@ void draw_log_panel(const SharedLog& log) {
   follow_log(p, log, small, italic, spacing);
   measure_in_order(p, log, italic);
   ImGui::PopFont();
+  if (after_sync) after_sync();
 
   const FrameStyle frame{palette::kInnerBoxFill, 4.0f, 10.0f, 10.0f, 8.0f, 8.0f, 0, true};
   const ImVec2 avail = ImGui::GetContentRegionAvail();
