@@ -1,6 +1,7 @@
 #include "ui/log_panel.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -224,11 +225,12 @@ void draw_lines(PanelLayout& p, std::size_t first, double top, const std::vector
   }
 }
 
-// The entries in view, measured if they are not yet, then drawn at their
-// place in the list. Lines a job pushed since follow_log have no place in
-// the layout yet, and wait for the next frame.
-void draw_entries_in_view(const SharedLog& log, PanelLayout& p, ImFont* font, ImFont* hint_font, double view_height) {
-  const double view_top = ImGui::GetScrollY();
+// The entries in view, the list from `view_top` on, measured if they are not
+// yet, then drawn at their place in the list moved down by `shift`. Lines a
+// job pushed since follow_log have no place in the layout yet, and wait for
+// the next frame.
+void draw_entries_in_view(const SharedLog& log, PanelLayout& p, ImFont* font, ImFont* hint_font, double view_top,
+                          double view_height, double shift) {
   const double view_bottom = view_top + view_height;
   const auto [first, top] = entry_at(p, view_top);
   if (first >= p.height.size()) return;
@@ -246,7 +248,7 @@ void draw_entries_in_view(const SharedLog& log, PanelLayout& p, ImFont* font, Im
       lines.push_back(std::move(line));
     }
   }
-  draw_lines(p, first, top, lines, font, hint_font);
+  draw_lines(p, first, top + shift, lines, font, hint_font);
 }
 
 // Stuck to the end: the last entries, measured first, end at the view's
@@ -334,21 +336,38 @@ void draw_log_panel(const SharedLog& log, const std::function<void()>& after_syn
   const float width = std::max(1.0f, avail.x - frame.left - frame.right);
   const ViewSize view = view_size(p.width, content_height(), width, max_height, ImGui::GetStyle().ScrollbarSize);
   if (ImGui::BeginChild("##log_lines", ImVec2(width, view.height), false, view.flags)) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();  // the view's own
+    const ImGuiID list_height_id = ImGui::GetID("##list_height");
     if (empty) {
       label("Run an operation above", small, palette::kDim);
     } else {
-      const bool at_bottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f;
+      const float scroll = ImGui::GetScrollY();
+      const float view_height = ImGui::GetCurrentWindow()->InnerRect.GetHeight();
+      // Whether the view was at the list's end. ImGui takes the end from how
+      // far the last frame drew; in the frame in which a Load replaced a long
+      // log, the new last entries were drawn at the old scroll position, below
+      // the new list's end (its heights mostly guesses yet, it is shorter).
+      // So the list's own height in that frame is kept as well.
+      const float list_max = std::max(0.0f, storage->GetFloat(list_height_id, FLT_MAX) - view_height);
+      const bool at_bottom = scroll >= std::min(ImGui::GetScrollMaxY(), list_max) - 1.0f;
       const ImVec2 origin = ImGui::GetCursorPos();
       ImGui::PushFont(small);
-      const double view_height = ImGui::GetCurrentWindow()->InnerRect.GetHeight();
-      if (!at_bottom || !draw_last_entries(log, p, small, italic, view_height))
-        draw_entries_in_view(log, p, small, italic, view_height);
+      if (!at_bottom)
+        draw_entries_in_view(log, p, small, italic, scroll, view_height, 0.0);
+      else if (!draw_last_entries(log, p, small, italic, view_height))
+        // The list fits: drawn from the view's top, also in a frame in which
+        // the view still lies past the list's end.
+        draw_entries_in_view(log, p, small, italic, 0.0, view_height, scroll);
       ImGui::PopFont();
       // The whole list's size, so that the scroll bars span it.
       ImGui::SetCursorPos(ImVec2(origin.x, origin.y + content_height()));
       ImGui::Dummy(ImVec2(p.width, 0.0f));
-      if (at_bottom) ImGui::SetScrollHereY(1.0f);
+      // Stuck to the end, the next frame shows the list's end: its own, not
+      // a lower one that ImGui may have from this frame.
+      if (at_bottom)
+        ImGui::SetScrollFromPosY(origin.y + content_height() - scroll, 1.0f);
     }
+    storage->SetFloat(list_height_id, content_height());
   }
   ImGui::EndChild();
   end_frame();
