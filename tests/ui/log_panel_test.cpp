@@ -245,13 +245,13 @@ TEST_F(LogPanel, AJobPushingLinesAllTheTimeLeavesEveryFrameWhole) {
   job.join();
 }
 
-// A log far too long to measure in one frame (a loaded session): the first
-// frame already draws the lines in view with their colours and hints, and
-// the frames asked for after it measure the rest, so that the list then
-// scrolls exactly to its last entry.
-// Disabled: fails (the entries at the end of a 300,000-entry list are not
-// drawn, and the measured height is short of the expected one); not yet
-// explained, see the hand-over notes.
+// A log far too long to measure in one frame (a loaded session of 300,000
+// entries, a third of them with a hint line): the first frame and the next
+// already draw the last entries, each with its hint line or none, and ask
+// for more frames; the frames asked for after them measure the rest, within
+// a bound on their number, so that the list then scrolls exactly to its
+// last entry, which ends at the view's bottom, and is as high as every entry
+// measured.
 TEST_F(LogPanel, ALongLogIsMeasuredOverFramesAndDrawnRightAtOnce) {
   constexpr std::size_t kCount = 300000;
   std::vector<std::string> lines;
