@@ -362,8 +362,10 @@ void draw_log_panel(const SharedLog& log, const std::function<void()>& after_syn
       // The whole list's size, so that the scroll bars span it.
       ImGui::SetCursorPos(ImVec2(origin.x, origin.y + content_height()));
       ImGui::Dummy(ImVec2(p.width, 0.0f));
-      // Stuck to the end, the next frame shows the list's end: its own, not
-      // a lower one that ImGui may have from this frame.
+      // Stuck to the end, the next frame's view ends where the list does.
+      // (SetScrollHereY aims an item spacing lower, which only ImGui's clamp
+      // to its end takes back; where that end lies lower, as after a Load,
+      // the view would stay that far past the list.)
       if (at_bottom)
         ImGui::SetScrollFromPosY(origin.y + content_height() - scroll, 1.0f);
     }
