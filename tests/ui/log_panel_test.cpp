@@ -246,12 +246,12 @@ TEST_F(LogPanel, AJobPushingLinesAllTheTimeLeavesEveryFrameWhole) {
 }
 
 // A log far too long to measure in one frame (a loaded session of 300,000
-// entries, a third of them with a hint line): the first frame and the next
-// already draw the last entries, each with its hint line or none, and ask
-// for more frames; the frames asked for after them measure the rest, within
-// a bound on their number, so that the list then scrolls exactly to its
-// last entry, which ends at the view's bottom, and is as high as every entry
-// measured.
+// entries, a third of them with a hint line): the frames after it ask for
+// more frames while entries are left to measure, and the second already
+// draws the last entries, each with its hint line or none; fewer than 10,000
+// frames measure them all, and the list then scrolls exactly to its last
+// entry, which ends at the view's bottom, and is as high as the entries and
+// their hint lines.
 TEST_F(LogPanel, ALongLogIsMeasuredOverFramesAndDrawnRightAtOnce) {
   constexpr std::size_t kCount = 300000;
   std::vector<std::string> lines;
