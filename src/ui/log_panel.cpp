@@ -1,6 +1,7 @@
 #include "ui/log_panel.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -224,10 +225,12 @@ void draw_lines(PanelLayout& p, std::size_t first, double top, const std::vector
   }
 }
 
-// The entries in view, measured if they are not yet, then drawn at their
-// place in the list.
-void draw_entries_in_view(const SharedLog& log, PanelLayout& p, ImFont* font, ImFont* hint_font, double view_height) {
-  const double view_top = ImGui::GetScrollY();
+// The entries in view, the list from `view_top` on, measured if they are not
+// yet, then drawn at their place in the list moved down by `shift`. Lines a
+// job pushed since follow_log have no place in the layout yet, and wait for
+// the next frame.
+void draw_entries_in_view(const SharedLog& log, PanelLayout& p, ImFont* font, ImFont* hint_font, double view_top,
+                          double view_height, double shift) {
   const double view_bottom = view_top + view_height;
   const auto [first, top] = entry_at(p, view_top);
   if (first >= p.height.size()) return;
@@ -235,8 +238,8 @@ void draw_entries_in_view(const SharedLog& log, PanelLayout& p, ImFont* font, Im
   std::size_t end = first;
   std::vector<std::string> lines;
   for (double bottom = top; end < p.height.size() && bottom < view_bottom;) {
-    const std::size_t count = std::max<std::size_t>(1, static_cast<std::size_t>((view_bottom - bottom) / p.guess) + 1);
-    LogSlice slice = log_slice(log, end, count);
+    const std::size_t wanted = static_cast<std::size_t>((view_bottom - bottom) / p.guess) + 1;
+    LogSlice slice = log_slice(log, end, std::min(wanted, p.height.size() - end));
     if (slice.generation != p.generation || slice.lines.empty()) return;  // cleared: the next frame redoes it
     measure(p, end, slice.lines, hint_font);
     for (std::string& line : slice.lines) {
@@ -245,7 +248,7 @@ void draw_entries_in_view(const SharedLog& log, PanelLayout& p, ImFont* font, Im
       lines.push_back(std::move(line));
     }
   }
-  draw_lines(p, first, top, lines, font, hint_font);
+  draw_lines(p, first, top + shift, lines, font, hint_font);
 }
 
 // Stuck to the end: the last entries, measured first, end at the view's
@@ -310,7 +313,9 @@ Rgb log_color_rgb(LogColor c) {
   return palette::kValue;
 }
 
-void draw_log_panel(const SharedLog& log) {
+void draw_log_panel(const SharedLog& log) { draw_log_panel(log, {}); }
+
+void draw_log_panel(const SharedLog& log, const std::function<void()>& after_sync) {
   ImFont* small = text_font(TextStyle::Small);
   ImFont* italic = text_font(TextStyle::Small, Emphasis::Italic);
   const float spacing = ImGui::GetStyle().ItemSpacing.y;
@@ -320,6 +325,7 @@ void draw_log_panel(const SharedLog& log) {
   follow_log(p, log, small, italic, spacing);
   measure_in_order(p, log, italic);
   ImGui::PopFont();
+  if (after_sync) after_sync();
 
   const FrameStyle frame{palette::kInnerBoxFill, 4.0f, 10.0f, 10.0f, 8.0f, 8.0f, 0, true};
   const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -330,21 +336,40 @@ void draw_log_panel(const SharedLog& log) {
   const float width = std::max(1.0f, avail.x - frame.left - frame.right);
   const ViewSize view = view_size(p.width, content_height(), width, max_height, ImGui::GetStyle().ScrollbarSize);
   if (ImGui::BeginChild("##log_lines", ImVec2(width, view.height), false, view.flags)) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();  // the view's own
+    const ImGuiID list_height_id = ImGui::GetID("##list_height");
     if (empty) {
       label("Run an operation above", small, palette::kDim);
     } else {
-      const bool at_bottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f;
+      const float scroll = ImGui::GetScrollY();
+      const float view_height = ImGui::GetCurrentWindow()->InnerRect.GetHeight();
+      // Whether the view was at the list's end. ImGui takes the end from how
+      // far the last frame drew; in the frame in which a Load replaced a long
+      // log, the new last entries were drawn at the old scroll position, below
+      // the new list's end (its heights mostly guesses yet, it is shorter).
+      // So the list's own height in that frame is kept as well.
+      const float list_max = std::max(0.0f, storage->GetFloat(list_height_id, FLT_MAX) - view_height);
+      const bool at_bottom = scroll >= std::min(ImGui::GetScrollMaxY(), list_max) - 1.0f;
       const ImVec2 origin = ImGui::GetCursorPos();
       ImGui::PushFont(small);
-      const double view_height = ImGui::GetCurrentWindow()->InnerRect.GetHeight();
-      if (!at_bottom || !draw_last_entries(log, p, small, italic, view_height))
-        draw_entries_in_view(log, p, small, italic, view_height);
+      if (!at_bottom)
+        draw_entries_in_view(log, p, small, italic, scroll, view_height, 0.0);
+      else if (!draw_last_entries(log, p, small, italic, view_height))
+        // The list fits: drawn from the view's top, also in a frame in which
+        // the view still lies past the list's end.
+        draw_entries_in_view(log, p, small, italic, 0.0, view_height, scroll);
       ImGui::PopFont();
       // The whole list's size, so that the scroll bars span it.
       ImGui::SetCursorPos(ImVec2(origin.x, origin.y + content_height()));
       ImGui::Dummy(ImVec2(p.width, 0.0f));
-      if (at_bottom) ImGui::SetScrollHereY(1.0f);
+      // Stuck to the end, the next frame's view ends where the list does.
+      // (SetScrollHereY aims an item spacing lower, which only ImGui's clamp
+      // to its end takes back; where that end lies lower, as after a Load,
+      // the view would stay that far past the list.)
+      if (at_bottom)
+        ImGui::SetScrollFromPosY(origin.y + content_height() - scroll, 1.0f);
     }
+    storage->SetFloat(list_height_id, content_height());
   }
   ImGui::EndChild();
   end_frame();

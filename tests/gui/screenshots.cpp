@@ -46,6 +46,7 @@ struct Scene {
   std::string name;
   std::function<void(AppState&)> set_up;
   std::function<void()> each_frame = {};  // before each frame of the scene but its first
+  int frames = 0;                         // drawn before the picture; 0: kFramesPerScene
 };
 
 // Opens a Compare picker as a click would: its list is a popup under the
@@ -208,6 +209,38 @@ std::vector<Scene> scenes() {
                    *shown = nullptr;
                  }});
   }
+  // A Load of a 1,000,000-line session, then, once its lines are measured,
+  // the Load again, replacing them: the view ends at the last line.
+  struct LongSession {
+    AppState* app = nullptr;
+    int frame = 0;
+  };
+  constexpr int kReloadFrame = 150;  // the first Load settled by then
+  const auto long_session = std::make_shared<LongSession>();
+  s.push_back({"session_replaced_long",
+               [console_device, long_session](AppState& app) {
+                 console_device(app);
+                 app.current_tab = Tab::Session;
+                 app.session_path = (platform::temp_dir() / "screenshot-long-session.json").string();
+                 std::vector<std::string> lines;
+                 constexpr std::size_t kLines = 1000000;
+                 for (std::size_t i = 1; i <= kLines; ++i)
+                   lines.push_back(i % 4 == 0   ? fmt::format("  idVendor 0x{:04X}  (line {})", i % 65536, i)
+                                   : i % 4 == 1 ? fmt::format("=== Vendor request {} ===", i)
+                                   : i % 4 == 2 ? fmt::format("  [HIT] line {} returned 8 bytes", i)
+                                                : fmt::format("  detail line {} of {}", i, kLines));
+                 save_session(make_session(std::move(lines), {}, app.devices[*app.selected_device], platform::wall_now()),
+                              app.session_path, *app.log);
+                 load_session(app.session_path, *app.log, app.loaded_session);
+                 *long_session = {&app, 0};
+               },
+               [long_session] {
+                 AppState& app = *long_session->app;
+                 if (++long_session->frame != kReloadFrame) return;
+                 load_session(app.session_path, *app.log, app.loaded_session);
+                 std::remove(app.session_path.c_str());
+               },
+               2 * kReloadFrame});
   // After a run of a tab's job on a bench device (its work called here).
   const struct JobScene {
     const char* name;
@@ -288,7 +321,8 @@ class ScreenshotApp final : public App {
 
   void capture(int w, int h) {
     if (scene_ >= scenes_.size()) return;
-    if (++frame_in_scene_ < kFramesPerScene) return;
+    const int frames = scenes_[scene_].frames > 0 ? scenes_[scene_].frames : kFramesPerScene;
+    if (++frame_in_scene_ < frames) return;
     std::vector<unsigned char> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     stbi_flip_vertically_on_write(1);

@@ -1,6 +1,9 @@
 #include "ui/log_panel.h"
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -27,11 +30,13 @@ struct LogPanel : ::testing::Test {
   void SetUp() override { set_rect_recording(true); }
   void TearDown() override { set_rect_recording(false); }
 
-  void draw() {
+  // `after_sync`: what happens between the panel taking in the log's lines
+  // and drawing them.
+  void draw(const std::function<void()>& after_sync = {}) {
     set_rect_recording(true);  // only this frame's entries
     gui.frame([&] {
       test::begin_test_window("log", ImVec2(900.0f, height));
-      text = test::logged_text([&] { draw_log_panel(*log); });
+      text = test::logged_text([&] { draw_log_panel(*log, after_sync); });
       ImGui::End();
     });
   }
@@ -192,13 +197,61 @@ TEST_F(LogPanel, AWideLineHidesNoLineWithoutAScrollBar) {
   }
 }
 
-// A log far too long to measure in one frame (a loaded session): the first
-// frame already draws the lines in view with their colours and hints, and
-// the frames asked for after it measure the rest, so that the list then
-// scrolls exactly to its last entry.
-// Disabled: fails (the entries at the end of a 300,000-entry list are not
-// drawn, and the measured height is short of the expected one); not yet
-// explained, see the hand-over notes.
+// A job pushes lines at any moment, also after the panel took in the log's
+// lines and before it draws them: those lines have no place in the panel's
+// layout yet, and wait for the next frame. Each frame holds one line, wide
+// and narrow in turn, so that some frame's view is taller than the line by
+// the horizontal scroll bar that is about to show.
+TEST_F(LogPanel, LinesPushedWhileAFrameIsDrawnWaitForTheNextOne) {
+  const std::string wide = "  Cannot open: " + std::string(300, 'w');
+  const std::vector<std::string> pushed = {"  idVendor 0x046D", "Cannot open: denied", "  EP 0x81 IN  BULK", "x"};
+  for (int f = 0; f < 8; ++f) {
+    SCOPED_TRACE(f);
+    clear_log(*log);
+    const std::string line = f % 2 == 0 ? wide : "narrow";
+    push_log_line(*log, line);
+    draw([&] {
+      for (const std::string& l : pushed) push_log_line(*log, l);
+    });
+    EXPECT_TRUE(recorded_rect("log_entry:0").has_value());
+    for (std::size_t i = 1; i <= pushed.size(); ++i)
+      EXPECT_FALSE(recorded_rect(fmt::format("log_entry:{}", i)).has_value()) << i << " drawn before it was sized";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    for (const std::string& l : pushed) EXPECT_EQ(text.find(l), std::string::npos) << text;
+  }
+  draw();
+  draw();
+  for (const std::string& l : pushed) EXPECT_NE(text.find(l), std::string::npos) << text;
+}
+
+// The same, with a job pushing a line every 20 us while each frame empties
+// the log and pushes one line, wide and narrow in turn.
+TEST_F(LogPanel, AJobPushingLinesAllTheTimeLeavesEveryFrameWhole) {
+  const std::string wide = "  Cannot open: " + std::string(300, 'w');
+  std::atomic<bool> stop{false};
+  std::thread job([&] {
+    for (std::size_t i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+      push_log_line(*log, i % 2 == 0 ? "  idVendor 0x046D" : "Cannot open: denied");
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  });
+  for (int f = 0; f < 4000; ++f) {
+    clear_log(*log);
+    push_log_line(*log, f % 2 == 0 ? wide : "narrow");
+    draw();
+    if (::testing::Test::HasFailure()) break;
+  }
+  stop = true;
+  job.join();
+}
+
+// A log far too long to measure in one frame (a loaded session of 300,000
+// entries, a third of them with a hint line): the frames after it ask for
+// more frames while entries are left to measure, and the second already
+// draws the last entries, each with its hint line or none; fewer than 10,000
+// frames measure them all, and the list then scrolls exactly to its last
+// entry, which ends at the view's bottom, and is as high as the entries and
+// their hint lines.
 TEST_F(LogPanel, ALongLogIsMeasuredOverFramesAndDrawnRightAtOnce) {
   constexpr std::size_t kCount = 300000;
   std::vector<std::string> lines;
