@@ -17,6 +17,7 @@ bool either_down(const ImGuiIO& io, const std::array<int, 2>& keys) {
 // its scan code, the right Ctrl and Alt by the extended-key bit.
 constexpr std::uint64_t kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12;
 constexpr int kRightShiftScanCode = 0x36;
+constexpr std::uint64_t kVirtualKeys = 256;  // the codes a key message carries
 
 int sided_virtual_key(std::uint64_t vk, std::int64_t lparam) {
   const bool extended = ((lparam >> 24) & 1) != 0;
@@ -25,7 +26,7 @@ int sided_virtual_key(std::uint64_t vk, std::int64_t lparam) {
   if (vk == kVkShift) return m.shift[scan_code == kRightShiftScanCode ? 1 : 0];
   if (vk == kVkControl) return m.ctrl[extended ? 1 : 0];
   if (vk == kVkMenu) return m.alt[extended ? 1 : 0];
-  return vk < static_cast<std::uint64_t>(kKeyCodes) ? static_cast<int>(vk) : -1;
+  return vk < kVirtualKeys ? static_cast<int>(vk) : -1;
 }
 
 }  // namespace

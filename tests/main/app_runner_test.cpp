@@ -177,8 +177,9 @@ TEST_F(RunnerLoopPass, DrawsNothingWhileTheWindowCloses) {
   EXPECT_EQ(drawn, 0);
 }
 
-// A press and its release taken by one poll: the key is seen pressed in the
-// frame of that poll and released in the next one, which comes at once.
+// A press and its release taken together, by the wake-up they end: the key
+// is seen pressed in that frame and released in the next one, which comes at
+// once.
 TEST_F(RunnerLoopPass, AKeyTappedWithinOneFrameIsPressedInOneFrameAndReleasedInTheNext) {
   const int down = ImGui::GetIO().KeyMap[ImGuiKey_DownArrow];
   std::vector<std::string> seen;
@@ -186,8 +187,6 @@ TEST_F(RunnerLoopPass, AKeyTappedWithinOneFrameIsPressedInOneFrameAndReleasedInT
     if (ImGui::IsKeyPressed(down, false)) seen.push_back("pressed");
     if (ImGui::IsKeyReleased(down)) seen.push_back("released");
   };
-  arm_repaint(*repaint, [] {});
-  request_repaint(*repaint);  // so that the pass polls, and takes the key events
   ASSERT_TRUE(pass([&](KeyQueue& keys) {
     queue_key(keys, down, true);
     queue_key(keys, down, false);

@@ -1,8 +1,12 @@
 #pragma once
 // One pass of the runners' own loop (runner_loop_pass) over a headless
 // frame: the same frame requests taken, the same pacing, the same key input
-// handed to ImGui. Where the runner would sleep the pass draws nothing and
-// says so; a test can queue key input in `events`, as a poll would.
+// handed to ImGui.
+//   `frame`   draws one whole frame (NewFrame ... Render);
+//   `events`  input that comes now, as the window system would deliver it
+//             (key input into the queue): it ends a sleep, as a real event
+//             does. Without it, where the runner would sleep, the pass draws
+//             nothing and returns false.
 
 #include <cstdint>
 #include <functional>
@@ -13,16 +17,14 @@
 
 namespace varnokt::test {
 
-// `frame` draws one whole frame (NewFrame ... Render). False where the loop
-// would sleep, having drawn nothing.
 inline bool headless_pass(RunnerLoop& loop, RepaintSignal& repaint, const std::function<void()>& frame,
                           const std::function<void(KeyQueue&)>& events = {}) {
   const PassSteps steps{
       .take_events =
           [&](WaitMode how) {
-            if (how != WaitMode::Poll) return EventsTaken{.handled = false, .closing = true};
-            if (events) events(loop.keys);
-            return EventsTaken{};
+            if (!events) return EventsTaken{.handled = false, .closing = how != WaitMode::Poll};
+            events(loop.keys);
+            return EventsTaken{.handled = true, .closing = false};
           },
       .draw =
           [&] {
