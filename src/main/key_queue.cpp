@@ -13,6 +13,12 @@ bool either_down(const ImGuiIO& io, const std::array<int, 2>& keys) {
   return false;
 }
 
+bool is_modifier(const ModifierKeys& m, int key) {
+  for (const auto* keys : {&m.ctrl, &m.shift, &m.alt, &m.super})
+    if ((*keys)[0] == key || (*keys)[1] == key) return true;
+  return false;
+}
+
 // Windows' one-key modifiers as their sided virtual keys: the right Shift by
 // its scan code, the right Ctrl and Alt by the extended-key bit.
 constexpr std::uint64_t kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12;
@@ -56,13 +62,20 @@ bool keys_queued(const KeyQueue& queue) { return !queue.pending.empty(); }
 
 int apply_queued_keys(KeyQueue& queue, ImGuiIO& io) {
   std::bitset<kKeyCodes> changed;
+  bool other_key_pressed = false;
   int applied = 0;
   while (!queue.pending.empty()) {
     const KeyInput input = queue.pending.front();
     if (input.kind == KeyInput::Kind::Press || input.kind == KeyInput::Kind::Release) {
-      if (changed[input.value]) break;  // its next change waits for the next frame
+      // A key's next change waits for the next frame; so does a modifier's
+      // after another key's press, which ImGui reads with the modifiers of
+      // its frame (Ctrl let go just after the A of a Ctrl+A).
+      const bool modifier = is_modifier(queue.modifiers, static_cast<int>(input.value));
+      const bool press = input.kind == KeyInput::Kind::Press;
+      if (changed[input.value] || (modifier && other_key_pressed)) break;
       changed.set(input.value);
-      io.KeysDown[input.value] = input.kind == KeyInput::Kind::Press;
+      other_key_pressed = other_key_pressed || (press && !modifier);
+      io.KeysDown[input.value] = press;
     } else if (input.kind == KeyInput::Kind::Character) {
       io.AddInputCharacter(input.value);
     } else {

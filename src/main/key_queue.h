@@ -4,8 +4,9 @@
 // before the next frame would never be seen down (a remote desktop session,
 // a fast typist). The runners queue every key transition and typed character
 // as it comes; each frame takes the queue in order up to the first transition
-// of a key that has already changed in that frame, and leaves the rest for
-// the frames after it, which the loop draws at once.
+// of a key that has already changed in that frame, or of a modifier after
+// another key's press, and leaves the rest for the frames after it, which the
+// loop draws at once.
 
 #include <array>
 #include <bitset>
@@ -58,7 +59,8 @@ void release_all_keys(KeyQueue& queue);
 bool keys_queued(const KeyQueue& queue);
 
 // Hands ImGui this frame's input before NewFrame: in order, up to the first
-// transition of a key already changed in this frame. Sets io.KeysDown, adds
+// transition of a key already changed in this frame, or of a modifier after
+// another key's press. Sets io.KeysDown, adds
 // the characters, and sets io.KeyCtrl/KeyShift/KeyAlt/KeySuper from the keys
 // now down when a key changed. Returns how many inputs it handed over.
 int apply_queued_keys(KeyQueue& queue, ImGuiIO& io);

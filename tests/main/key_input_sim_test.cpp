@@ -99,6 +99,15 @@ TEST_F(FastKeys, CtrlATappedWithinAFrameSelectsTheWholeFilter) {
   EXPECT_EQ(g.InputTextState.Stb.select_end, 5);
   type_fast("hub");
   EXPECT_EQ(app.filter, "hub");
+  // As xdotool sends it: Ctrl comes first, alone, and is let go before A.
+  arrive([](KeyQueue& keys) { queue_key(keys, kLeftCtrl, true); });
+  arrive([](KeyQueue& keys) {
+    queue_key(keys, kA, true);
+    queue_key(keys, kLeftCtrl, false);
+    queue_key(keys, kA, false);
+  });
+  type_fast("keyb");
+  EXPECT_EQ(app.filter, "keyb");
 }
 
 }  // namespace

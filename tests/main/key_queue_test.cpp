@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -64,18 +65,27 @@ struct Press {
 struct Release {
   int key;
 };
-using Input = std::variant<Press, Release, char32_t>;
+struct Frame {};  // a frame is drawn here, before the inputs after it arrive
+using Input = std::variant<Press, Release, char32_t, Frame>;
 
 struct QueueCase {
   const char* name;
-  std::vector<Input> inputs;  // all queued before the first frame
-  std::vector<std::string> frames;
+  std::vector<Input> inputs;
+  std::vector<std::string> frames;  // each frame's state, until the queue is empty
 };
 
 TEST(KeyQueue, HandsEachKeyAtMostOneChangePerFrameInOrder) {
   const std::vector<QueueCase> cases = {
       {"a tap", {Press{kDown}, Release{kDown}}, {"Down", ""}},
       {"Ctrl+A tapped", {Press{kLeftCtrl}, Press{kA}, Release{kA}, Release{kLeftCtrl}}, {"A LCtrl ^ctrl", ""}},
+      {"Ctrl+A tapped, Ctrl let go first", {Press{kLeftCtrl}, Press{kA}, Release{kLeftCtrl}, Release{kA}},
+       {"A LCtrl ^ctrl", ""}},
+      {"Ctrl taken in a frame of its own, then A tapped and Ctrl let go",
+       {Press{kLeftCtrl}, Frame{}, Press{kA}, Release{kLeftCtrl}, Release{kA}},
+       {"LCtrl ^ctrl", "A LCtrl ^ctrl", ""}},
+      {"Ctrl after a key's press waits, after a release it does not",
+       {Press{kDown}, Press{kLeftCtrl}, Release{kDown}, Release{kLeftCtrl}},
+       {"Down", "LCtrl ^ctrl", ""}},
       {"Ctrl+A then Ctrl+C, Ctrl held",
        {Press{kLeftCtrl}, Press{kA}, Release{kA}, Press{kC}, Release{kC}, Release{kLeftCtrl}},
        {"A LCtrl ^ctrl", "C LCtrl ^ctrl", ""}},
@@ -93,13 +103,19 @@ TEST(KeyQueue, HandsEachKeyAtMostOneChangePerFrameInOrder) {
   for (const QueueCase& c : cases) {
     SCOPED_TRACE(c.name);
     KeyQueue queue{.modifiers = kGlfwModifierKeys};
+    ImGuiIO io;
+    std::vector<std::string> frames;
     for (const Input& input : c.inputs) {
       if (const auto* press = std::get_if<Press>(&input)) queue_key(queue, press->key, true);
       if (const auto* release = std::get_if<Release>(&input)) queue_key(queue, release->key, false);
       if (const auto* ch = std::get_if<char32_t>(&input)) queue_character(queue, static_cast<std::uint32_t>(*ch));
+      if (std::holds_alternative<Frame>(input)) {
+        apply_queued_keys(queue, io);
+        frames.push_back(frame_state(io, kGlfwNames));
+      }
     }
-    ImGuiIO io;
-    EXPECT_EQ(frames_until_empty(queue, io, kGlfwNames), c.frames);
+    for (std::string& frame : frames_until_empty(queue, io, kGlfwNames)) frames.push_back(std::move(frame));
+    EXPECT_EQ(frames, c.frames);
   }
 }
 
