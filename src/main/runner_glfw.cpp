@@ -106,6 +106,9 @@ struct GlfwSession {
 }  // namespace
 
 Result<void> run_app(std::string_view app_name, const WindowOptions& options, const CreateAppFn& create) {
+  // Before the session, so that they outlast the window and its callbacks.
+  RunnerLoop loop{.pacer = {}, .keys = {.modifiers = kGlfwModifierKeys}};
+  WindowEvents events{.handled = false, .keys = &loop.keys};
   GlfwSession session;
   if (glfwInit() != GLFW_TRUE) return fail("cannot start the window system: {}", last_glfw_error());
   session.glfw_ready = true;
@@ -121,8 +124,6 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
 
-  RunnerLoop loop{.pacer = {}, .keys = {.modifiers = kGlfwModifierKeys}};
-  WindowEvents events{.handled = false, .keys = &loop.keys};
   watch_events(window, &events);
   create_imgui_context();
   session.imgui_ready = true;
@@ -168,7 +169,6 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
     if (gui.after_render) gui.after_render(width, height);
     glfwSwapBuffers(window);
   }
-  glfwSetWindowUserPointer(window, nullptr);  // `events` goes before the window
 
   app->save();
   app->on_exit();
