@@ -6,8 +6,9 @@
 
 #include <imgui.h>
 
-#include "ui/fonts.h"
 #include "main/runner_frame.h"
+#include "ui/fonts.h"
+#include "ui/next_frame.h"
 
 namespace varnokt {
 
@@ -63,6 +64,20 @@ void frame_drawn(FramePacer& pacer, std::uint64_t digest) {
   pacer.changed = digest != pacer.last_digest;
   pacer.last_digest = digest;
   if (pacer.settle_left > 0) --pacer.settle_left;
+}
+
+bool runner_loop_pass(RunnerLoop& loop, RepaintSignal& repaint, const PassSteps& steps) {
+  const bool repaint_requested = take_repaint_request(repaint);
+  const bool frame_wanted = take_next_frame_wanted();
+  // A key change still queued is input that has not been seen yet.
+  const bool frame_owed = repaint_requested || frame_wanted || keys_queued(loop.keys);
+  const WaitMode how = next_wait(loop.pacer, frame_owed, ImGui::GetIO().WantTextInput);
+  const EventsTaken events = steps.take_events(how);
+  if (events.closing) return false;
+  const bool key_input = apply_queued_keys(loop.keys, ImGui::GetIO()) > 0;
+  events_taken(loop.pacer, how, events.handled || key_input);
+  frame_drawn(loop.pacer, steps.draw());
+  return true;
 }
 
 std::uint64_t draw_data_digest(const ImDrawData& data) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "jobs/repaint.h"
+#include "main/key_queue.h"
 #include "support/error.h"
 
 struct ImDrawData;
@@ -111,6 +112,39 @@ WaitMode next_wait(FramePacer& pacer, bool repaint_requested, bool editing_text)
 void events_taken(FramePacer& pacer, WaitMode how, bool event_handled);
 // After a frame was rendered, with draw_data_digest of it.
 void frame_drawn(FramePacer& pacer, std::uint64_t digest);
+
+// --- One pass of a runner's loop (both runners, and the tests) --------------
+
+// What the loop carries from one pass to the next.
+struct RunnerLoop {
+  FramePacer pacer;
+  KeyQueue keys;
+};
+
+// What taking the events came to.
+struct EventsTaken {
+  bool handled = false;  // an input or window event
+  bool closing = false;  // the window is to close: the pass draws nothing
+};
+
+// The window system's part of a pass.
+struct PassSteps {
+  // Takes the events the way `how` says: a poll, or a sleep until one comes
+  // (for WaitWithTimeout at most kCaretWakeSeconds). Key input goes to the
+  // loop's key queue meanwhile.
+  std::function<EventsTaken(WaitMode how)> take_events;
+  // Draws the frame: the backends' NewFrame, then draw_app_frame. Returns
+  // its draw_data_digest. Neither backend touches the keys in its NewFrame.
+  std::function<std::uint64_t()> draw;
+};
+
+// One pass: takes both frame requests, the repaint signal's and
+// take_next_frame_wanted's (so that neither carries over to a later pass),
+// and decides with them, and with any key input still queued, how to take
+// the events; takes them; hands ImGui this frame's key input; draws; and
+// notes the frame's digest. False, with nothing drawn, when the window is
+// closing.
+bool runner_loop_pass(RunnerLoop& loop, RepaintSignal& repaint, const PassSteps& steps);
 
 // A hash of what a frame draws: every draw list's vertices and indices, and
 // each command's clip rectangle, texture and ranges. Two frames with the same

@@ -17,11 +17,6 @@ constexpr ImGuiWindowFlags kRegionFlags = ImGuiWindowFlags_NoDecoration | ImGuiW
                                           ImGuiWindowFlags_NoFocusOnAppearing;
 constexpr float kRowHeight = 26.0f;  // the button height sets the bars' rows
 
-// Places the next item of a bar's row so that it is centred on the row.
-void centre_in_row(float row_top, float item_height) {
-  ImGui::SetCursorPosY(row_top + (kRowHeight - item_height) * 0.5f);
-}
-
 void row_label(float row_top, std::string_view text, ImFont* font, Rgb color, std::string_view key) {
   label_in_row(row_top, kRowHeight, text, font, color);
   record_last_item(key);
@@ -30,7 +25,7 @@ void row_label(float row_top, std::string_view text, ImFont* font, Rgb color, st
 void draw_top_bar(AppState& app, GuiContext& gui) {
   const float top = ImGui::GetCursorPosY();
   ImFont* title = sized_font(18.0f);
-  centre_in_row(top, font_height(title));
+  centre_in_row(top, kRowHeight, font_height(title));
   label("Varnokt", title, palette::kAccent);
   ImGui::SameLine();
   const ImVec2 p = ImGui::GetCursorScreenPos();
@@ -46,7 +41,7 @@ void draw_top_bar(AppState& app, GuiContext& gui) {
   if (is_busy(*app.busy)) {
     ImGui::SameLine();
     const float size = 18.0f;
-    centre_in_row(top, size);
+    centre_in_row(top, kRowHeight, size);
     spinner(size);
     request_repaint(*gui.repaint);  // keep frames coming while the job runs
     ImGui::SetCursorPosY(top);

@@ -13,7 +13,6 @@
 
 #include "main/app_runner.h"
 #include "main/runner_frame.h"
-#include "ui/next_frame.h"
 
 namespace varnokt {
 namespace {
@@ -32,14 +31,26 @@ void set_icon(GLFWwindow* window, const WindowIcon& icon) {
   glfwSetWindowIcon(window, 1, &image);
 }
 
-// Notes in `*glfwGetWindowUserPointer` that an event was handled. The ImGui
-// backend, set up after these, calls them before its own callbacks.
+static_assert(kGlfwModifierKeys.ctrl[0] == GLFW_KEY_LEFT_CONTROL && kGlfwModifierKeys.ctrl[1] == GLFW_KEY_RIGHT_CONTROL);
+static_assert(kGlfwModifierKeys.shift[0] == GLFW_KEY_LEFT_SHIFT && kGlfwModifierKeys.shift[1] == GLFW_KEY_RIGHT_SHIFT);
+static_assert(kGlfwModifierKeys.alt[0] == GLFW_KEY_LEFT_ALT && kGlfwModifierKeys.alt[1] == GLFW_KEY_RIGHT_ALT);
+static_assert(kGlfwModifierKeys.super[0] == GLFW_KEY_LEFT_SUPER && kGlfwModifierKeys.super[1] == GLFW_KEY_RIGHT_SUPER);
+
+// What the callbacks write to, through glfwGetWindowUserPointer.
+struct WindowEvents {
+  bool handled = false;  // by the last poll or wait
+  KeyQueue* keys = nullptr;
+};
+
+WindowEvents* events_of(GLFWwindow* window) { return static_cast<WindowEvents*>(glfwGetWindowUserPointer(window)); }
+
 void note_event(GLFWwindow* window) {
-  if (auto* handled = static_cast<bool*>(glfwGetWindowUserPointer(window))) *handled = true;
+  if (WindowEvents* events = events_of(window)) events->handled = true;
 }
 
-void watch_events(GLFWwindow* window, bool* handled) {
-  glfwSetWindowUserPointer(window, handled);
+// Set before the ImGui backend, which calls them before its own callbacks.
+void watch_events(GLFWwindow* window, WindowEvents* events) {
+  glfwSetWindowUserPointer(window, events);
   glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int, int, int) { note_event(w); });
   glfwSetCursorPosCallback(window, [](GLFWwindow* w, double, double) { note_event(w); });
   glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int) { note_event(w); });
@@ -52,6 +63,23 @@ void watch_events(GLFWwindow* window, bool* handled) {
   glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { note_event(w); });
 }
 
+// Set after the ImGui backend, in place of its key and character callbacks:
+// keys and characters go to the loop's queue, not straight to ImGui. GLFW
+// itself releases the keys held when the window loses the focus.
+void queue_key_input(GLFWwindow* window) {
+  glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
+    note_event(w);
+    WindowEvents* events = events_of(w);
+    if (events == nullptr || events->keys == nullptr || action == GLFW_REPEAT) return;
+    queue_key(*events->keys, key, action == GLFW_PRESS);
+  });
+  glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int code_point) {
+    note_event(w);
+    WindowEvents* events = events_of(w);
+    if (events != nullptr && events->keys != nullptr) queue_character(*events->keys, code_point);
+  });
+}
+
 // Runs at scope exit whatever happens: undoes what the runner set up, in the
 // reverse order, the repaint signal first so no job reaches a dead window.
 struct GlfwSession {
@@ -61,7 +89,6 @@ struct GlfwSession {
   bool imgui_ready = false;
   bool glfw_backend_ready = false;
   bool gl_backend_ready = false;
-  bool event_handled = false;  // by the last poll or wait, see watch_events
 
   GlfwSession() = default;
   GlfwSession(const GlfwSession&) = delete;
@@ -79,6 +106,9 @@ struct GlfwSession {
 }  // namespace
 
 Result<void> run_app(std::string_view app_name, const WindowOptions& options, const CreateAppFn& create) {
+  // Before the session, so that they outlast the window and its callbacks.
+  RunnerLoop loop{.pacer = {}, .keys = {.modifiers = kGlfwModifierKeys}};
+  WindowEvents events{.handled = false, .keys = &loop.keys};
   GlfwSession session;
   if (glfwInit() != GLFW_TRUE) return fail("cannot start the window system: {}", last_glfw_error());
   session.glfw_ready = true;
@@ -94,11 +124,12 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
 
-  watch_events(window, &session.event_handled);
+  watch_events(window, &events);
   create_imgui_context();
   session.imgui_ready = true;
   if (!ImGui_ImplGlfw_InitForOpenGL(window, true)) return fail("cannot attach the GUI to the window");
   session.glfw_backend_ready = true;
+  queue_key_input(window);
   if (!ImGui_ImplOpenGL3_Init(nullptr)) return fail("cannot set up OpenGL drawing");
   session.gl_backend_ready = true;
 
@@ -108,25 +139,25 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
 
   std::unique_ptr<App> app = create(gui);
   if (!app) return fail("the application was not created");
-  FramePacer pacer;
-  while (glfwWindowShouldClose(window) == GLFW_FALSE) {
-    // Both requests are taken, so that neither carries over to a later frame.
-    const bool repaint = take_repaint_request(*session.repaint);
-    const bool wanted = take_next_frame_wanted();
-    const WaitMode how = next_wait(pacer, repaint || wanted, ImGui::GetIO().WantTextInput);
-    session.event_handled = false;
-    switch (how) {
-      case WaitMode::Poll: glfwPollEvents(); break;
-      case WaitMode::Wait: glfwWaitEvents(); break;
-      case WaitMode::WaitWithTimeout: glfwWaitEventsTimeout(kCaretWakeSeconds); break;
-    }
-    events_taken(pacer, how, session.event_handled);
-    if (glfwWindowShouldClose(window) == GLFW_TRUE) break;
-
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplGlfw_NewFrame();
-    frame_drawn(pacer, draw_app_frame(*app, gui));
-
+  const PassSteps steps{
+      .take_events =
+          [&](WaitMode how) {
+            events.handled = false;
+            switch (how) {
+              case WaitMode::Poll: glfwPollEvents(); break;
+              case WaitMode::Wait: glfwWaitEvents(); break;
+              case WaitMode::WaitWithTimeout: glfwWaitEventsTimeout(kCaretWakeSeconds); break;
+            }
+            return EventsTaken{.handled = events.handled, .closing = glfwWindowShouldClose(window) == GLFW_TRUE};
+          },
+      .draw =
+          [&] {
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplGlfw_NewFrame();
+            return draw_app_frame(*app, gui);
+          },
+  };
+  while (glfwWindowShouldClose(window) == GLFW_FALSE && runner_loop_pass(loop, *session.repaint, steps)) {
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);

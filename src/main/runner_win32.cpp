@@ -14,8 +14,8 @@
 
 #include "main/app_runner.h"
 #include "main/runner_frame.h"
+#include "main/key_queue.h"
 #include "platform/platform.h"
-#include "ui/next_frame.h"
 
 // Declared by imgui_impl_win32.h only in a comment, so that the header does
 // not pull in windows.h.
@@ -24,11 +24,19 @@ extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND hwnd, UINT msg
 namespace varnokt {
 namespace {
 
+static_assert(kWmKillFocus == WM_KILLFOCUS && kWmKeyDown == WM_KEYDOWN && kWmKeyUp == WM_KEYUP &&
+              kWmChar == WM_CHAR && kWmSysKeyDown == WM_SYSKEYDOWN && kWmSysKeyUp == WM_SYSKEYUP);
+static_assert(kWin32ModifierKeys.ctrl[0] == VK_LCONTROL && kWin32ModifierKeys.ctrl[1] == VK_RCONTROL);
+static_assert(kWin32ModifierKeys.shift[0] == VK_LSHIFT && kWin32ModifierKeys.shift[1] == VK_RSHIFT);
+static_assert(kWin32ModifierKeys.alt[0] == VK_LMENU && kWin32ModifierKeys.alt[1] == VK_RMENU);
+static_assert(kWin32ModifierKeys.super[0] == VK_LWIN && kWin32ModifierKeys.super[1] == VK_RWIN);
+
 // What the window procedure needs; reached through GWLP_USERDATA.
 struct WindowState {
   LONG min_outer_width = 0;
   LONG min_outer_height = 0;
   bool close_requested = false;
+  KeyQueue* keys = nullptr;
 };
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
@@ -50,8 +58,13 @@ SIZE outer_size(int width, int height) {
 }
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (ImGui_ImplWin32_WndProcHandler(hwnd, msg, wparam, lparam) != 0) return 1;
   auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  // Key input goes to the loop's queue instead of the ImGui backend, and on
+  // to DefWindowProc as before (Alt+F4).
+  const bool queued = state != nullptr && state->keys != nullptr &&
+                      queue_win32_message(*state->keys, msg, static_cast<std::uint64_t>(wparam),
+                                          static_cast<std::int64_t>(lparam));
+  if (!queued && ImGui_ImplWin32_WndProcHandler(hwnd, msg, wparam, lparam) != 0) return 1;
   switch (msg) {
     case WM_GETMINMAXINFO:
       if (state != nullptr) {
@@ -142,6 +155,7 @@ struct Win32Session {
     if (dc != nullptr) ReleaseDC(window, dc);
     if (window != nullptr) {
       platform::set_owner_window(0);
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);  // the state it points to is gone by now
       DestroyWindow(window);
     }
     if (icon != nullptr) DestroyIcon(icon);
@@ -214,36 +228,40 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
 
   std::unique_ptr<App> app = create(gui);
   if (!app) return fail("the application was not created");
-  FramePacer pacer;
+  RunnerLoop loop{.pacer = {}, .keys = {.modifiers = kWin32ModifierKeys}};
+  state.keys = &loop.keys;
   bool quit = false;
-  while (!quit && !state.close_requested) {
-    // Both requests are taken, so that neither carries over to a later frame.
-    const bool repaint = take_repaint_request(*session.repaint);
-    const bool wanted = take_next_frame_wanted();
-    const WaitMode how = next_wait(pacer, repaint || wanted, ImGui::GetIO().WantTextInput);
-    switch (how) {
-      case WaitMode::Poll: break;
-      case WaitMode::Wait: WaitMessage(); break;
-      case WaitMode::WaitWithTimeout:
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(kCaretWakeSeconds * 1000), QS_ALLINPUT);
-        break;
-    }
-    // WM_NULL is the repaint signal's wake-up: its frame is already counted.
-    bool event_handled = false;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != 0) {
-      if (msg.message == WM_QUIT) quit = true;
-      if (msg.message != WM_NULL) event_handled = true;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    events_taken(pacer, how, event_handled);
-    if (quit || state.close_requested) break;
-
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplWin32_NewFrame();
-    frame_drawn(pacer, draw_app_frame(*app, gui));
-
+  const PassSteps steps{
+      .take_events =
+          [&](WaitMode how) {
+            switch (how) {
+              case WaitMode::Poll: break;
+              case WaitMode::Wait: WaitMessage(); break;
+              case WaitMode::WaitWithTimeout:
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(kCaretWakeSeconds * 1000),
+                                          QS_ALLINPUT);
+                break;
+            }
+            // WM_NULL is the repaint signal's wake-up: its frame is already counted.
+            EventsTaken taken;
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != 0) {
+              if (msg.message == WM_QUIT) quit = true;
+              if (msg.message != WM_NULL) taken.handled = true;
+              TranslateMessage(&msg);
+              DispatchMessageW(&msg);
+            }
+            taken.closing = quit || state.close_requested;
+            return taken;
+          },
+      .draw =
+          [&] {
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplWin32_NewFrame();
+            return draw_app_frame(*app, gui);
+          },
+  };
+  while (!quit && !state.close_requested && runner_loop_pass(loop, *session.repaint, steps)) {
     RECT client{};
     GetClientRect(window, &client);
     glViewport(0, 0, client.right - client.left, client.bottom - client.top);
@@ -254,6 +272,7 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
     if (gui.after_render) gui.after_render(client.right - client.left, client.bottom - client.top);
     SwapBuffers(session.dc);
   }
+  state.keys = nullptr;  // `loop` goes before the window
 
   app->save();
   app->on_exit();

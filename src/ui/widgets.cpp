@@ -293,10 +293,14 @@ void centred_text_offset(float item_height, float row_height) {
 
 float font_height(ImFont* font) { return font ? font->FontSize : ImGui::GetTextLineHeight(); }
 
+void centre_in_row(float row_top, float row_height, float item_height) {
+  ImGui::SetCursorPosY(row_top + (row_height - item_height) * 0.5f);
+}
+
 void label_in_row(float row_top, float row_height, std::string_view text, ImFont* font, Rgb color) {
   ImGui::SameLine();
   ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset = 0.0f;
-  ImGui::SetCursorPosY(row_top + (row_height - font_height(font)) * 0.5f);
+  centre_in_row(row_top, row_height, font_height(font));
   label(text, font, color);
 }
 

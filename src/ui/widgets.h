@@ -109,6 +109,10 @@ void centred_text_offset(float item_height, float row_height);
 // The height of one line of `font`, or of the current font when it is null.
 float font_height(ImFont* font);
 
+// Places the next item, `item_height` high, centred on the row that begins
+// at `row_top` (window coordinates) and is `row_height` high.
+void centre_in_row(float row_top, float row_height, float item_height);
+
 // A label beside the last item, its text centred on the row that begins at
 // `row_top` (window coordinates) and is `row_height` high: a button's row,
 // whose text baseline ImGui would otherwise put at the button's padding.

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/imgui_harness.h"
+#include "support/runner_pass.h"
+#include "ui/next_frame.h"
 
 namespace varnokt {
 namespace {
@@ -105,6 +110,91 @@ TEST(FramePacer, EveryPolledEventRestartsTheOwedFrames) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(pass(pacer, true), WaitMode::Poll) << i;  // a drag
   for (int i = 1; i < kFramesAfterWake; ++i) EXPECT_EQ(pass(pacer), WaitMode::Poll) << i;
   EXPECT_EQ(next_wait(pacer, false, false), WaitMode::Wait);
+}
+
+// --- runner_loop_pass --------------------------------------------------------
+
+// A loop that has settled and sleeps, over a headless context; each pass
+// draws an empty frame, the same picture each time.
+class RunnerLoopPass : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loop.pacer = settled();
+    loop.keys.modifiers = kGlfwModifierKeys;
+    take_next_frame_wanted();  // nothing left over from another test
+  }
+  bool pass(const std::function<void(KeyQueue&)>& events = {}) {
+    return test::headless_pass(loop, *repaint, [&] { gui.frame(draw); }, events);
+  }
+  int passes_until_asleep() {
+    int frames = 0;
+    while (pass() && frames < 10 * kMaxSettleFrames) ++frames;
+    return frames;
+  }
+
+  test::ImGuiHarness gui;
+  RunnerLoop loop;
+  RepaintHandle repaint = make_repaint_signal();
+  std::function<void()> draw = [] {};
+};
+
+TEST_F(RunnerLoopPass, SleepsWithNothingAsked) { EXPECT_FALSE(pass()); }
+
+// The repaint signal's request, a widget's request for the next frame and a
+// key change still queued each wake the loop, and each owes the frames of a
+// wake-up.
+TEST_F(RunnerLoopPass, EachFrameRequestDrawsTheFramesOfAWakeUp) {
+  const std::vector<std::pair<std::string, std::function<void()>>> requests = {
+      {"repaint", [&] { request_repaint(*repaint); }},
+      {"next frame wanted", [] { want_next_frame(); }},
+      {"key still queued", [&] { queue_key(loop.keys, ImGuiKey_Tab, true); }},
+  };
+  arm_repaint(*repaint, [] {});
+  for (const auto& [name, ask] : requests) {
+    SCOPED_TRACE(name);
+    loop.pacer = settled();
+    ask();
+    EXPECT_EQ(passes_until_asleep(), kFramesAfterWake);
+  }
+}
+
+// Both requests are taken by the pass that sees either, so that neither
+// wakes a later pass for nothing.
+TEST_F(RunnerLoopPass, TakesBothRequestsInOnePass) {
+  arm_repaint(*repaint, [] {});
+  request_repaint(*repaint);
+  want_next_frame();
+  ASSERT_TRUE(pass());
+  EXPECT_FALSE(take_repaint_request(*repaint));
+  EXPECT_FALSE(take_next_frame_wanted());
+}
+
+TEST_F(RunnerLoopPass, DrawsNothingWhileTheWindowCloses) {
+  int drawn = 0;
+  const PassSteps steps{.take_events = [](WaitMode) { return EventsTaken{.handled = true, .closing = true}; },
+                        .draw = [&] { return static_cast<std::uint64_t>(++drawn); }};
+  EXPECT_FALSE(runner_loop_pass(loop, *repaint, steps));
+  EXPECT_EQ(drawn, 0);
+}
+
+// A press and its release taken together, by the wake-up they end: the key
+// is seen pressed in that frame and released in the next one, which comes at
+// once.
+TEST_F(RunnerLoopPass, AKeyTappedWithinOneFrameIsPressedInOneFrameAndReleasedInTheNext) {
+  const int down = ImGui::GetIO().KeyMap[ImGuiKey_DownArrow];
+  std::vector<std::string> seen;
+  draw = [&] {
+    if (ImGui::IsKeyPressed(down, false)) seen.push_back("pressed");
+    if (ImGui::IsKeyReleased(down)) seen.push_back("released");
+  };
+  ASSERT_TRUE(pass([&](KeyQueue& keys) {
+    queue_key(keys, down, true);
+    queue_key(keys, down, false);
+  }));
+  EXPECT_EQ(seen, std::vector<std::string>{"pressed"});
+  ASSERT_TRUE(pass());
+  EXPECT_EQ(seen, (std::vector<std::string>{"pressed", "released"}));
+  EXPECT_FALSE(keys_queued(loop.keys));
 }
 
 // The digest of a frame that draws `text` at `at` (clipped to `clip` wide).

@@ -1,8 +1,8 @@
-// The frames after a job ends, drawn the way the runner paces them: a job's
-// last lines and its repaint request, then frames until one comes out like
-// the one before it, with no input at all. What is left on screen then must
-// be the settled layout: the log panel scrolled to its end, its scroll bar
-// shown.
+// The frames after a job ends, drawn by the runners' own loop pass: a job's
+// last lines and its repaint request, then frames until the loop would
+// sleep, with no input at all. What is left on screen then must be the
+// settled layout: the log panel scrolled to its end, its scroll bars shown,
+// and nothing that one more frame would still change.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "main/app_runner.h"
 #include "probe/generic.h"
 #include "support/bench_frame.h"
+#include "support/runner_pass.h"
 
 namespace varnokt {
 namespace {
@@ -26,14 +27,9 @@ class FrameSettle : public test::BenchFrameTest {
     arm_repaint(*gui.repaint, [] {});  // as the runner does once its window is up
   }
 
-  // One pass of the runner's loop with no input; false where it would sleep.
+  // One pass of the runners' loop with no input; false where it would sleep.
   bool runner_pass() {
-    const WaitMode how = next_wait(pacer, take_repaint_request(*gui.repaint), false);
-    if (how != WaitMode::Poll) return false;
-    events_taken(pacer, how, false);
-    frame();
-    frame_drawn(pacer, draw_data_digest(*harness.draw_data()));
-    return true;
+    return test::headless_pass(loop, *gui.repaint, [&] { frame(); });
   }
   // Frames until the loop would sleep; how many.
   int run_until_idle() {
@@ -58,11 +54,13 @@ class FrameSettle : public test::BenchFrameTest {
     return nullptr;
   }
 
-  // The last entry drawn, at the bottom of the view, with a scroll bar.
-  void expect_scrolled_to_end(std::size_t entries) {
+  // The last entry drawn, at the bottom of the view, with a scroll bar, and
+  // one sideways when a line is wider than the view.
+  void expect_scrolled_to_end(std::size_t entries, bool wide) {
     ImGuiWindow* w = log_view();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->ScrollbarY) << "no scroll bar over " << entries << " entries";
+    EXPECT_EQ(w->ScrollbarX, wide);
     EXPECT_NEAR(w->Scroll.y, w->ScrollMax.y, 1.0f);
     const std::string last = fmt::format("log_entry:{}", entries - 1);
     const std::optional<ImRect> hint = recorded_rect(fmt::format("log_hint:{}", entries - 1));
@@ -71,7 +69,16 @@ class FrameSettle : public test::BenchFrameTest {
     EXPECT_NEAR((hint ? *hint : *entry).Max.y, w->InnerRect.Max.y, 1.0f);
   }
 
-  FramePacer pacer;
+  // The picture left on screen is the settled one: another frame, as the
+  // pointer's next move would bring, draws it unchanged (the sideways scroll
+  // bar of a long line, say, is not still to come).
+  void expect_settled() {
+    const std::uint64_t shown = loop.pacer.last_digest;
+    frame();
+    EXPECT_EQ(draw_data_digest(*harness.draw_data()), shown) << "the next frame would draw another picture";
+  }
+
+  RunnerLoop loop;
 };
 
 // The mouse's deep probe: the descriptor dump arrives while the job runs,
@@ -94,7 +101,8 @@ TEST_F(FrameSettle, AJobsLastLinesAreScrolledIntoViewWithoutInput) {
   for (std::size_t i = class_probe; i < lines.size(); ++i) push_log_line(*app.log, lines[i]);
   finish_job(*app.busy, *gui.repaint);
   EXPECT_LT(run_until_idle(), kMaxSettleFrames);
-  expect_scrolled_to_end(lines.size());
+  expect_scrolled_to_end(lines.size(), true);
+  expect_settled();
 }
 
 // Auto-Discover of the DFU board: the log panel appears with the job's
@@ -110,7 +118,8 @@ TEST_F(FrameSettle, ALogPanelShownByAJobsEndHasItsLines) {
   for (const std::string& line : lines) push_log_line(*app.log, line);
   finish_job(*app.busy, *gui.repaint);
   EXPECT_LT(run_until_idle(), kMaxSettleFrames);
-  expect_scrolled_to_end(lines.size());
+  expect_scrolled_to_end(lines.size(), false);
+  expect_settled();
 }
 
 }  // namespace

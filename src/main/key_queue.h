@@ -1,0 +1,84 @@
+#pragma once
+// Key input on its way from the window system to ImGui. ImGui 1.86 reads the
+// keys' state once per frame, not their events, so a key pressed and released
+// before the next frame would never be seen down (a remote desktop session,
+// a fast typist). The runners queue every key transition and typed character
+// as it comes; each frame takes the queue in order up to the first transition
+// of a key that has already changed in that frame, or of a modifier after
+// another key's press, and leaves the rest for the frames after it, which the
+// loop draws at once.
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <deque>
+
+struct ImGuiIO;
+
+namespace varnokt {
+
+// The codes of each modifier's keys, left and right.
+struct ModifierKeys {
+  std::array<int, 2> ctrl{};
+  std::array<int, 2> shift{};
+  std::array<int, 2> alt{};
+  std::array<int, 2> super{};
+};
+
+// GLFW's key codes (GLFW_KEY_LEFT_CONTROL ...) and Win32's sided virtual
+// keys (VK_LCONTROL ...); the runners check them against the headers.
+inline constexpr ModifierKeys kGlfwModifierKeys{{341, 345}, {340, 344}, {342, 346}, {343, 347}};
+inline constexpr ModifierKeys kWin32ModifierKeys{{0xA2, 0xA3}, {0xA0, 0xA1}, {0xA4, 0xA5}, {0x5B, 0x5C}};
+
+// Key codes index io.KeysDown; others are dropped, as the backends do.
+inline constexpr int kKeyCodes = 512;
+
+struct KeyInput {
+  enum class Kind : std::uint8_t { Press, Release, Character, Utf16Unit };
+  Kind kind = Kind::Press;
+  std::uint32_t value = 0;  // the key code, the character, or the UTF-16 unit
+};
+
+struct KeyQueue {
+  ModifierKeys modifiers;
+  std::deque<KeyInput> pending;
+  std::bitset<kKeyCodes> down;  // each key as the input queued so far leaves it
+};
+
+// A key went down or up. A press of a key already down (a repeat) or a
+// release of one already up changes nothing and is not queued.
+void queue_key(KeyQueue& queue, int key, bool down);
+// A typed character (a code point), or one UTF-16 unit of one (ImGui pairs
+// the surrogates).
+void queue_character(KeyQueue& queue, std::uint32_t code_point);
+void queue_utf16_unit(KeyQueue& queue, std::uint16_t unit);
+// The window lost the keyboard: every key held is released after what is
+// queued, since its release goes to another window.
+void release_all_keys(KeyQueue& queue);
+
+bool keys_queued(const KeyQueue& queue);
+
+// Hands ImGui this frame's input before NewFrame: in order, up to the first
+// transition of a key already changed in this frame, or of a modifier after
+// another key's press. Sets io.KeysDown, adds
+// the characters, and sets io.KeyCtrl/KeyShift/KeyAlt/KeySuper from the keys
+// now down when a key changed. Returns how many inputs it handed over.
+int apply_queued_keys(KeyQueue& queue, ImGuiIO& io);
+
+// --- Win32 messages ---------------------------------------------------------
+// Their numbers, so that the feeding builds and is tested on every platform;
+// runner_win32.cpp checks them against windows.h.
+inline constexpr unsigned kWmKillFocus = 0x0008;
+inline constexpr unsigned kWmKeyDown = 0x0100;
+inline constexpr unsigned kWmKeyUp = 0x0101;
+inline constexpr unsigned kWmChar = 0x0102;
+inline constexpr unsigned kWmSysKeyDown = 0x0104;
+inline constexpr unsigned kWmSysKeyUp = 0x0105;
+
+// Queues a key or character message. Shift, Ctrl and Alt, which Windows
+// reports as one key each, become their left or right key. True when the
+// message was key input, which the ImGui backend must then not see; a focus
+// loss releases the keys held and is left to the backend too.
+bool queue_win32_message(KeyQueue& queue, unsigned message, std::uint64_t wparam, std::int64_t lparam);
+
+}  // namespace varnokt

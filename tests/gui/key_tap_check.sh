@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Keys tapped with no hold at all (xdotool --delay 0: the press and its
+# release back to back, as a remote desktop session sends them) must each
+# count. Starts build/varnokt under Xvfb and
+#  - ROUNDS times: clicks the first device row, taps Down 1 to 3 times and
+#    then Space; the row that many below must show the selected fill;
+#  - ROUNDS times: in the filter field, taps Ctrl+A and types "mouse", then
+#    Ctrl+A and "keyb": each time the typing must have replaced the whole
+#    field, so that the list shows a device (left over, "keybmouse" or
+#    "mousekeyb" would match none).
+#   tests/gui/key_tap_check.sh OUT_DIR [ROUNDS] [build folder]
+# Writes OUT_DIR/key-taps-filter.png (the list filtered by "keyb") and
+# OUT_DIR/key-taps-list.png (the last Space), prints one line per check, and
+# exits 1 when any failed. Coordinates are from the window's top left.
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: $0 OUT_DIR [ROUNDS] [build]" >&2; exit 2; }
+out=$(realpath -m "$1") rounds=${2:-15} build=${3:-build}
+command -v xdotool >/dev/null || { echo "key taps: xdotool is missing (scripts/setup installs it)" >&2; exit 1; }
+mkdir -p "$out"
+program=$(realpath "$build/varnokt") tool=$(realpath "$build/varnokt_x11_window")
+result=$(mktemp)
+trap 'rm -f "$result"' EXIT
+timeout --kill-after=10 300 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  set -e
+  program=$1 tool=$2 out=$3 rounds=$4 result=$5
+  "$program" 2>/dev/null &
+  pid=$!
+  trap "kill $pid 2>/dev/null || true" EXIT
+  "$tool" wait Varnokt 120
+  sleep 1
+  geometry=$("$tool" geometry Varnokt)
+  tap() { xdotool key --delay 0 "$1"; sleep 0.15; }
+  # The distinct colours of a part of the window: 1 where nothing is drawn.
+  colours() {
+    import -window root -crop "$geometry" +repage "$out/key-taps-now.png"
+    convert "$out/key-taps-now.png" -crop "$1" +repage -format %k info:
+  }
+  # The rows: 52 high, 4 apart, the first 79 below the window top.
+  for round in $(seq 1 "$rounds"); do
+    downs=$((1 + round % 3)) y=$((105 + 56 * (1 + round % 3)))
+    "$tool" click Varnokt 130 105
+    sleep 0.3
+    for _ in $(seq 1 $downs); do tap Down; done
+    tap space
+    sleep 0.3
+    echo "list $round $downs $("$tool" pixel Varnokt 11 $y | tr " " ,) $("$tool" pixel Varnokt 11 105 | tr " " ,)" >>"$result"
+  done
+  import -window root -crop "$geometry" +repage "$out/key-taps-list.png"
+  "$tool" click Varnokt 130 56
+  sleep 0.3
+  for round in $(seq 1 "$rounds"); do
+    for text in mouse keyb; do
+      tap ctrl+a
+      xdotool type --delay 0 "$text"
+      sleep 0.3
+      echo "filter $round $text $(colours 240x52+8+79)" >>"$result"
+    done
+  done
+  import -window root -crop "$geometry" +repage "$out/key-taps-filter.png"
+  rm -f "$out/key-taps-now.png"
+  "$tool" close Varnokt
+  wait $pid || true
+' _ "$program" "$tool" "$out" "$rounds" "$result"
+
+# The selected fill: the accent blue at alpha 64 over the panel fill
+# rgb(24,34,46) is rgb(26,60,92), within 2.
+is_selected_fill() {
+  local r g b
+  IFS=, read -r r g b <<<"$1"
+  [ -n "$b" ] && [ $((r > 26 ? r - 26 : 26 - r)) -le 2 ] && [ $((g > 60 ? g - 60 : 60 - g)) -le 2 ] &&
+    [ $((b > 92 ? b - 92 : 92 - b)) -le 2 ]
+}
+
+lost=0 checks=0
+while read -r kind round what a b; do
+  checks=$((checks + 1))
+  case $kind in
+    list)
+      if ! is_selected_fill "$a" || is_selected_fill "$b"; then
+        lost=$((lost + 1))
+        echo "key taps: round $round: $what x Down, Space: row $what shows rgb($a), the first row rgb($b)" >&2
+      fi ;;
+    filter)
+      if [ "$a" -le 1 ]; then
+        lost=$((lost + 1))
+        echo "key taps: round $round: Ctrl+A, \"$what\": no device listed, the field was not replaced" >&2
+      fi ;;
+  esac
+done <"$result"
+if [ "$checks" -ne $((3 * rounds)) ]; then
+  echo "key taps: $checks of $((3 * rounds)) checks ran" >&2
+  exit 1
+fi
+if [ "$lost" -gt 0 ]; then
+  echo "key taps: $lost of $checks checks lost a tap ($out/key-taps-list.png, $out/key-taps-filter.png)" >&2
+  exit 1
+fi
+echo "key taps: $rounds rounds of Down x1-3 then Space in the device list, and $((2 * rounds)) Ctrl+A in the filter, all with 0 ms taps, none lost ($out/key-taps-list.png, $out/key-taps-filter.png)"
