@@ -15,7 +15,7 @@
 #include "jobs/shared_log.h"
 #include "main/app_runner.h"
 #include "support/bench_frame.h"
-#include "ui/next_frame.h"
+#include "support/runner_pass.h"
 
 namespace varnokt {
 namespace {
@@ -39,19 +39,13 @@ class LogPanelLoad : public test::BenchFrameTest {
     app.current_tab = Tab::Session;  // its log panel shows also an empty log
   }
 
-  // One pass of the runner's loop with no input, taking both the repaint
-  // request and the panel's request for another frame; false where it
-  // would sleep.
+  // One pass of the runners' loop with no input; false where it would
+  // sleep. Only this frame's rectangles are kept.
   bool runner_pass() {
-    const bool repaint = take_repaint_request(*gui.repaint);
-    const bool wanted = take_next_frame_wanted();
-    const WaitMode how = next_wait(pacer, repaint || wanted, false);
-    if (how != WaitMode::Poll) return false;
-    events_taken(pacer, how, false);
-    set_rect_recording(true);  // only this frame's entries
-    frame();
-    frame_drawn(pacer, draw_data_digest(*harness.draw_data()));
-    return true;
+    return test::headless_pass(loop, *gui.repaint, [&] {
+      set_rect_recording(true);
+      frame();
+    });
   }
 
   static ImGuiWindow* log_view() {
@@ -89,7 +83,7 @@ class LogPanelLoad : public test::BenchFrameTest {
     return frames;
   }
 
-  FramePacer pacer;
+  RunnerLoop loop;
 };
 
 // Lengths before and after: long ones take many frames to measure, short

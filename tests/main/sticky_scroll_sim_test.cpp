@@ -20,7 +20,7 @@
 #include "jobs/repaint.h"
 #include "main/app_runner.h"
 #include "support/bench_frame.h"
-#include "ui/next_frame.h"
+#include "support/runner_pass.h"
 
 namespace varnokt {
 namespace {
@@ -62,18 +62,13 @@ class StickyArea : public test::BenchFrameTest, public ::testing::WithParamInter
     settle();
   }
 
-  // One pass of the runner's loop with no input; false where it would
+  // One pass of the runners' loop with no input; false where it would
   // sleep. Only this frame's rectangles are kept.
   bool runner_pass() {
-    const bool repaint = take_repaint_request(*gui.repaint);
-    const bool wanted = take_next_frame_wanted();
-    const WaitMode how = next_wait(pacer, repaint || wanted, false);
-    if (how != WaitMode::Poll) return false;
-    events_taken(pacer, how, false);
-    set_rect_recording(true);
-    frame();
-    frame_drawn(pacer, draw_data_digest(*harness.draw_data()));
-    return true;
+    return test::headless_pass(loop, *gui.repaint, [&] {
+      set_rect_recording(true);
+      frame();
+    });
   }
   void settle() {
     int frames = 0;
@@ -152,7 +147,7 @@ class StickyArea : public test::BenchFrameTest, public ::testing::WithParamInter
 
   static constexpr std::uint16_t kVid = 0x1209;  // the Console Bench
   static constexpr std::uint16_t kPid = 0xC0DE;
-  FramePacer pacer;
+  RunnerLoop loop;
   std::size_t entries = 0;
 };
 
