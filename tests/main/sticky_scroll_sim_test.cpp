@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,21 +34,23 @@ enum class Growth {
   AllInOneFrame,   // from empty to far past the greatest height in one frame
 };
 
-struct Case {
+struct StickyCase {
   Area area;
   Growth growth;
   ImVec2 window;
 };
 
-std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+std::string case_text(const StickyCase& c) {
   static constexpr const char* kAreas[] = {"ConsoleHistory", "CaptureList", "HotplugEvents"};
   static constexpr const char* kGrowths[] = {"OneThenSettle", "OnePerFrame", "SeveralAtOnce", "AllInOneFrame"};
-  const Case& c = info.param;
   return fmt::format("{}_{}_{}x{}", kAreas[static_cast<int>(c.area)], kGrowths[static_cast<int>(c.growth)],
                      static_cast<int>(c.window.x), static_cast<int>(c.window.y));
 }
+std::string case_name(const ::testing::TestParamInfo<StickyCase>& info) { return case_text(info.param); }
+// A failure names its case, not its bytes.
+void PrintTo(const StickyCase& c, std::ostream* os) { *os << case_text(c); }
 
-class StickyArea : public test::BenchFrameTest, public ::testing::WithParamInterface<Case> {
+class StickyArea : public test::BenchFrameTest, public ::testing::WithParamInterface<StickyCase> {
  protected:
   StickyArea() : BenchFrameTest(GetParam().window) {}
 
@@ -216,8 +219,8 @@ TEST_P(StickyAreaScrolledAway, StaysWhereItWasScrolledToUntilBackAtTheEnd) {
   expect_bottom_entry_in_view();
 }
 
-std::vector<Case> cases() {
-  std::vector<Case> out;
+std::vector<StickyCase> cases() {
+  std::vector<StickyCase> out;
   for (ImVec2 window : {ImVec2(1280.0f, 800.0f), ImVec2(900.0f, 600.0f)})
     for (Area area : {Area::ConsoleHistory, Area::CaptureList, Area::HotplugEvents})
       for (Growth growth : {Growth::OneThenSettle, Growth::OnePerFrame, Growth::SeveralAtOnce, Growth::AllInOneFrame})
@@ -227,9 +230,9 @@ std::vector<Case> cases() {
 
 INSTANTIATE_TEST_SUITE_P(Areas, StickyArea, ::testing::ValuesIn(cases()), case_name);
 INSTANTIATE_TEST_SUITE_P(Areas, StickyAreaScrolledAway,
-                         ::testing::Values(Case{Area::ConsoleHistory, Growth::OneThenSettle, ImVec2(1280.0f, 800.0f)},
-                                           Case{Area::CaptureList, Growth::OneThenSettle, ImVec2(1280.0f, 800.0f)},
-                                           Case{Area::HotplugEvents, Growth::OneThenSettle, ImVec2(1280.0f, 800.0f)}),
+                         ::testing::Values(StickyCase{Area::ConsoleHistory, Growth::OneThenSettle, ImVec2(1280.0f, 800.0f)},
+                                           StickyCase{Area::CaptureList, Growth::OneThenSettle, ImVec2(1280.0f, 800.0f)},
+                                           StickyCase{Area::HotplugEvents, Growth::OneThenSettle, ImVec2(1280.0f, 800.0f)}),
                          case_name);
 
 }  // namespace
