@@ -130,11 +130,12 @@ struct EventsTaken {
 // The window system's part of a pass.
 struct PassSteps {
   // Takes the events the way `how` says: a poll, or a sleep until one comes
-  // (for WaitWithTimeout at most kCaretWakeSeconds). Key input goes to the
-  // loop's key queue meanwhile.
+  // (for WaitWithTimeout at most kCaretWakeSeconds). Key input, and on
+  // Windows mouse button input, goes to the loop's key queue meanwhile.
   std::function<EventsTaken(WaitMode how)> take_events;
   // Draws the frame: the backends' NewFrame, then draw_app_frame. Returns
-  // its draw_data_digest. Neither backend touches the keys in its NewFrame.
+  // its draw_data_digest. Neither backend touches what the loop queued in its
+  // NewFrame.
   std::function<std::uint64_t()> draw;
 };
 

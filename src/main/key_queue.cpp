@@ -6,6 +6,7 @@ namespace varnokt {
 namespace {
 
 bool valid_key(int key) { return key >= 0 && key < kKeyCodes; }
+bool valid_button(int button) { return button >= 0 && button < kMouseButtons; }
 
 bool either_down(const ImGuiIO& io, const std::array<int, 2>& keys) {
   for (const int key : keys)
@@ -35,6 +36,41 @@ int sided_virtual_key(std::uint64_t vk, std::int64_t lparam) {
   return vk < kVirtualKeys ? static_cast<int>(vk) : -1;
 }
 
+// A mouse button message's button, ImGui's index, and whether it went down.
+struct Win32ButtonChange {
+  int button = -1;
+  bool down = false;
+};
+
+Win32ButtonChange win32_button_change(unsigned message, std::uint64_t wparam) {
+  const std::uint64_t side = (wparam >> 16) & 0xFFFF;
+  const int side_button = side == kXButton1 ? 3 : side == kXButton2 ? 4 : -1;
+  switch (message) {
+    case kWmLButtonDown:
+    case kWmLButtonDblClk:
+      return {0, true};
+    case kWmLButtonUp:
+      return {0, false};
+    case kWmRButtonDown:
+    case kWmRButtonDblClk:
+      return {1, true};
+    case kWmRButtonUp:
+      return {1, false};
+    case kWmMButtonDown:
+    case kWmMButtonDblClk:
+      return {2, true};
+    case kWmMButtonUp:
+      return {2, false};
+    case kWmXButtonDown:
+    case kWmXButtonDblClk:
+      return {side_button, true};
+    case kWmXButtonUp:
+      return {side_button, false};
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
 void queue_key(KeyQueue& queue, int key, bool down) {
@@ -58,11 +94,23 @@ void release_all_keys(KeyQueue& queue) {
     if (queue.down[static_cast<std::size_t>(key)]) queue_key(queue, key, false);
 }
 
+void queue_mouse_button(KeyQueue& queue, int button, bool down) {
+  if (!valid_button(button)) return;
+  const auto b = static_cast<std::size_t>(button);
+  if (!down && !queue.buttons_down[b]) return;
+  if (queue.buttons_down[b]) queue.pending.push_back({KeyInput::Kind::ButtonRelease, static_cast<std::uint32_t>(b)});
+  if (down) queue.pending.push_back({KeyInput::Kind::ButtonPress, static_cast<std::uint32_t>(b)});
+  queue.buttons_down[b] = down;
+}
+
+bool mouse_buttons_held(const KeyQueue& queue) { return queue.buttons_down.any(); }
+
 bool keys_queued(const KeyQueue& queue) { return !queue.pending.empty(); }
 
 int apply_queued_keys(KeyQueue& queue, ImGuiIO& io) {
   std::bitset<kKeyCodes> changed;
-  bool other_key_pressed = false;
+  std::bitset<kMouseButtons> buttons_changed;
+  bool modifiers_wait = false;
   int applied = 0;
   while (!queue.pending.empty()) {
     const KeyInput input = queue.pending.front();
@@ -72,10 +120,17 @@ int apply_queued_keys(KeyQueue& queue, ImGuiIO& io) {
       // its frame (Ctrl let go just after the A of a Ctrl+A).
       const bool modifier = is_modifier(queue.modifiers, static_cast<int>(input.value));
       const bool press = input.kind == KeyInput::Kind::Press;
-      if (changed[input.value] || (modifier && other_key_pressed)) break;
+      if (changed[input.value] || (modifier && modifiers_wait)) break;
       changed.set(input.value);
-      other_key_pressed = other_key_pressed || (press && !modifier);
+      modifiers_wait = modifiers_wait || (press && !modifier);
       io.KeysDown[input.value] = press;
+    } else if (input.kind == KeyInput::Kind::ButtonPress || input.kind == KeyInput::Kind::ButtonRelease) {
+      // Likewise a button's; and a click lands on the release, so the
+      // modifiers wait after either (Ctrl let go just after a Ctrl+click).
+      if (buttons_changed[input.value]) break;
+      buttons_changed.set(input.value);
+      modifiers_wait = true;
+      io.MouseDown[input.value] = input.kind == KeyInput::Kind::ButtonPress;
     } else if (input.kind == KeyInput::Kind::Character) {
       io.AddInputCharacter(input.value);
     } else {
@@ -107,6 +162,30 @@ bool queue_win32_message(KeyQueue& queue, unsigned message, std::uint64_t wparam
     case kWmKillFocus:
       release_all_keys(queue);
       return false;
+    default: {
+      if (!win32_button_message(message)) return false;
+      const Win32ButtonChange change = win32_button_change(message, wparam);
+      queue_mouse_button(queue, change.button, change.down);
+      return true;
+    }
+  }
+}
+
+bool win32_button_message(unsigned message) {
+  switch (message) {
+    case kWmLButtonDown:
+    case kWmLButtonUp:
+    case kWmLButtonDblClk:
+    case kWmRButtonDown:
+    case kWmRButtonUp:
+    case kWmRButtonDblClk:
+    case kWmMButtonDown:
+    case kWmMButtonUp:
+    case kWmMButtonDblClk:
+    case kWmXButtonDown:
+    case kWmXButtonUp:
+    case kWmXButtonDblClk:
+      return true;
     default:
       return false;
   }

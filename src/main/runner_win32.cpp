@@ -26,6 +26,11 @@ namespace {
 
 static_assert(kWmKillFocus == WM_KILLFOCUS && kWmKeyDown == WM_KEYDOWN && kWmKeyUp == WM_KEYUP &&
               kWmChar == WM_CHAR && kWmSysKeyDown == WM_SYSKEYDOWN && kWmSysKeyUp == WM_SYSKEYUP);
+static_assert(kWmLButtonDown == WM_LBUTTONDOWN && kWmLButtonUp == WM_LBUTTONUP && kWmLButtonDblClk == WM_LBUTTONDBLCLK &&
+              kWmRButtonDown == WM_RBUTTONDOWN && kWmRButtonUp == WM_RBUTTONUP && kWmRButtonDblClk == WM_RBUTTONDBLCLK &&
+              kWmMButtonDown == WM_MBUTTONDOWN && kWmMButtonUp == WM_MBUTTONUP && kWmMButtonDblClk == WM_MBUTTONDBLCLK &&
+              kWmXButtonDown == WM_XBUTTONDOWN && kWmXButtonUp == WM_XBUTTONUP && kWmXButtonDblClk == WM_XBUTTONDBLCLK);
+static_assert(kXButton1 == XBUTTON1 && kXButton2 == XBUTTON2);
 static_assert(kWin32ModifierKeys.ctrl[0] == VK_LCONTROL && kWin32ModifierKeys.ctrl[1] == VK_RCONTROL);
 static_assert(kWin32ModifierKeys.shift[0] == VK_LSHIFT && kWin32ModifierKeys.shift[1] == VK_RSHIFT);
 static_assert(kWin32ModifierKeys.alt[0] == VK_LMENU && kWin32ModifierKeys.alt[1] == VK_RMENU);
@@ -57,13 +62,25 @@ SIZE outer_size(int width, int height) {
   return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
+// The window holds the mouse while a button is down, so that a drag past its
+// edge still moves and its release still comes here: what the ImGui backend
+// does with the button messages, which it no longer sees.
+void win32_follow_buttons_with_capture(HWND hwnd, const KeyQueue& queue) {
+  if (mouse_buttons_held(queue)) {
+    if (GetCapture() == nullptr) SetCapture(hwnd);
+  } else if (GetCapture() == hwnd) {
+    ReleaseCapture();
+  }
+}
+
 LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  // Key input goes to the loop's queue instead of the ImGui backend, and on
-  // to DefWindowProc as before (Alt+F4).
+  // Key and mouse button input goes to the loop's queue instead of the ImGui
+  // backend, and on to DefWindowProc as before (Alt+F4).
   const bool queued = state != nullptr && state->keys != nullptr &&
                       queue_win32_message(*state->keys, msg, static_cast<std::uint64_t>(wparam),
                                           static_cast<std::int64_t>(lparam));
+  if (queued && win32_button_message(msg)) win32_follow_buttons_with_capture(hwnd, *state->keys);
   if (!queued && ImGui_ImplWin32_WndProcHandler(hwnd, msg, wparam, lparam) != 0) return 1;
   switch (msg) {
     case WM_GETMINMAXINFO:

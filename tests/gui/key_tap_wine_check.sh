@@ -35,7 +35,8 @@ timeout --kill-after=10 300 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   held_select_all() { xdotool keydown ctrl; sleep 0.1; hold a; xdotool keyup ctrl; sleep 0.1; }
   tap() { xdotool key --delay 0 "$@"; sleep 0.15; }
   type_fast() { xdotool type --delay 0 "$1"; sleep 0.15; }
-  # Wine takes a button pressed and released at once as no click: hold it.
+  # Into the field with a held click: quick clicks have a check of their own
+  # (click_tap_wine_check.sh).
   xdotool mousemove $((left + 130)) $((top + 56)); sleep 0.2
   xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.3
   type_fast keyb; field ref-keyb

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,6 +13,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "main/app_runner.h"
+#include "support/imgui_harness.h"
+#include "support/runner_pass.h"
+
 namespace varnokt {
 namespace {
 
@@ -19,8 +24,9 @@ namespace {
 constexpr int kA = 65, kB = 66, kC = 67, kDown = 264;
 constexpr int kLeftShift = 340, kLeftCtrl = 341, kLeftAlt = 342, kLeftSuper = 343, kRightCtrl = 345;
 
-// What ImGui is handed in one frame: the keys down, the modifiers, and the
-// characters, e.g. "LCtrl A ^ctrl" or "B 'b'".
+// What ImGui is handed in one frame: the keys down, the mouse buttons down
+// (M0 the left), the modifiers, and the characters, e.g. "LCtrl A ^ctrl",
+// "LCtrl M0 ^ctrl" or "B 'b'".
 std::string frame_state(ImGuiIO& io, const std::map<int, std::string>& names) {
   std::string out;
   const auto add = [&out](std::string_view part) {
@@ -29,6 +35,9 @@ std::string frame_state(ImGuiIO& io, const std::map<int, std::string>& names) {
   };
   for (const auto& [code, name] : names)
     if (io.KeysDown[code]) add(name);
+  constexpr std::array<const char*, kMouseButtons> kButtonNames = {"M0", "M1", "M2", "M3", "M4"};
+  for (int button = 0; button < kMouseButtons; ++button)
+    if (io.MouseDown[button]) add(kButtonNames[static_cast<std::size_t>(button)]);
   if (io.KeyCtrl) add("^ctrl");
   if (io.KeyShift) add("^shift");
   if (io.KeyAlt) add("^alt");
@@ -65,8 +74,14 @@ struct Press {
 struct Release {
   int key;
 };
+struct ButtonPress {
+  int button;
+};
+struct ButtonRelease {
+  int button;
+};
 struct Frame {};  // a frame is drawn here, before the inputs after it arrive
-using Input = std::variant<Press, Release, char32_t, Frame>;
+using Input = std::variant<Press, Release, ButtonPress, ButtonRelease, char32_t, Frame>;
 
 struct QueueCase {
   const char* name;
@@ -99,6 +114,22 @@ TEST(KeyQueue, HandsEachKeyAtMostOneChangePerFrameInOrder) {
       {"characters with no keys", {U'é', U'🔊'}, {"'é🔊'"}},
       {"a release of a key that is up", {Release{kA}}, {}},
       {"codes out of range", {Press{-1}, Press{kKeyCodes}, Release{-1}}, {}},
+      {"a click", {ButtonPress{0}, ButtonRelease{0}}, {"M0", ""}},
+      {"a double click", {ButtonPress{0}, ButtonRelease{0}, ButtonPress{0}, ButtonRelease{0}}, {"M0", "", "M0", ""}},
+      {"two buttons at once", {ButtonPress{0}, ButtonPress{1}, ButtonRelease{0}, ButtonRelease{1}}, {"M0 M1", ""}},
+      {"Ctrl+click: Ctrl is still down when the click lands on the release",
+       {Press{kLeftCtrl}, ButtonPress{0}, ButtonRelease{0}, Release{kLeftCtrl}},
+       {"LCtrl M0 ^ctrl", "LCtrl ^ctrl", ""}},
+      {"Ctrl+click, Ctrl let go first: it waits for the press's frame to pass",
+       {Press{kLeftCtrl}, ButtonPress{0}, Release{kLeftCtrl}, ButtonRelease{0}},
+       {"LCtrl M0 ^ctrl", ""}},
+      {"a key tapped and a click, in order", {Press{kA}, Release{kA}, ButtonPress{0}, ButtonRelease{0}},
+       {"A", "M0", ""}},
+      {"a press of a button still down, its release gone elsewhere",
+       {ButtonPress{0}, Frame{}, ButtonPress{0}, ButtonRelease{0}},
+       {"M0", "", "M0", ""}},
+      {"a release of a button that is up", {ButtonRelease{2}}, {}},
+      {"buttons out of range", {ButtonPress{-1}, ButtonPress{kMouseButtons}, ButtonRelease{-1}}, {}},
   };
   for (const QueueCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,6 +139,8 @@ TEST(KeyQueue, HandsEachKeyAtMostOneChangePerFrameInOrder) {
     for (const Input& input : c.inputs) {
       if (const auto* press = std::get_if<Press>(&input)) queue_key(queue, press->key, true);
       if (const auto* release = std::get_if<Release>(&input)) queue_key(queue, release->key, false);
+      if (const auto* press = std::get_if<ButtonPress>(&input)) queue_mouse_button(queue, press->button, true);
+      if (const auto* release = std::get_if<ButtonRelease>(&input)) queue_mouse_button(queue, release->button, false);
       if (const auto* ch = std::get_if<char32_t>(&input)) queue_character(queue, static_cast<std::uint32_t>(*ch));
       if (std::holds_alternative<Frame>(input)) {
         apply_queued_keys(queue, io);
@@ -146,7 +179,12 @@ TEST(KeyQueue, ReleasingAllKeysReleasesTheHeldOnesAfterWhatIsQueued) {
 // --- Win32 messages ----------------------------------------------------------
 
 constexpr std::uint64_t kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12, kVkDown = 0x28, kVkA = 0x41;
-constexpr unsigned kWmMouseMove = 0x0200;
+constexpr unsigned kWmMouseMove = 0x0200, kWmMouseWheel = 0x020A, kWmMouseHWheel = 0x020E;
+constexpr std::uint64_t kMkLButton = 0x0001;  // wParam of a mouse message: the buttons held
+// wParam of an XBUTTON message: the side button in the high word.
+constexpr std::uint64_t side_button(std::uint64_t which) { return which << 16; }
+// lParam of a mouse message: where, in the client area.
+constexpr std::int64_t point_lparam(int x, int y) { return (static_cast<std::int64_t>(y) << 16) | x; }
 // lParam of a key message: its scan code, and the extended-key bit.
 constexpr std::int64_t key_lparam(int scan_code, bool extended = false) {
   return (static_cast<std::int64_t>(scan_code) << 16) | (extended ? std::int64_t{1} << 24 : 0);
@@ -200,6 +238,31 @@ TEST(KeyQueueWin32, QueuesKeyAndCharacterMessagesWithSidedModifiers) {
       {"a character in two UTF-16 units", {{kWmChar, 0xD83D}, {kWmChar, 0xDD0A}}, {"'🔊'"}},
       {"a zero character", {{kWmChar, 0}}, {}},
       {"a key code past the table", {{kWmKeyDown, 0x1FF}}, {}},
+      {"a left click", {{kWmLButtonDown, kMkLButton, point_lparam(130, 56)}, {kWmLButtonUp, 0, point_lparam(130, 56)}},
+       {"M0", ""}},
+      {"right and middle clicks",
+       {{kWmRButtonDown, 0}, {kWmRButtonUp, 0}, {kWmMButtonDown, 0}, {kWmMButtonUp, 0}},
+       {"M1", "M2", ""}},
+      {"a double click's second press", {{kWmLButtonDown, 0}, {kWmLButtonUp, 0}, {kWmLButtonDblClk, 0}, {kWmLButtonUp, 0}},
+       {"M0", "", "M0", ""}},
+      {"right and middle double clicks",
+       {{kWmRButtonDblClk, 0}, {kWmRButtonUp, 0}, {kWmMButtonDblClk, 0}, {kWmMButtonUp, 0}},
+       {"M1", "M2", ""}},
+      {"the side buttons",
+       {{kWmXButtonDown, side_button(kXButton1)},
+        {kWmXButtonDown, side_button(kXButton2)},
+        {kWmXButtonUp, side_button(kXButton1)},
+        {kWmXButtonDblClk, side_button(kXButton1)},
+        {kWmXButtonUp, side_button(kXButton2)},
+        {kWmXButtonUp, side_button(kXButton1)}},
+       {"M3 M4", "M4", "M3", ""}},
+      {"a side button of no known number", {{kWmXButtonDown, side_button(3)}}, {}},
+      {"Ctrl+click",
+       {{kWmKeyDown, kVkControl, key_lparam(0x1D)},
+        {kWmLButtonDown, 0},
+        {kWmLButtonUp, 0},
+        {kWmKeyUp, kVkControl, key_lparam(0x1D)}},
+       {"LCtrl M0 ^ctrl", "LCtrl ^ctrl", ""}},
   };
   for (const Win32Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,17 +273,82 @@ TEST(KeyQueueWin32, QueuesKeyAndCharacterMessagesWithSidedModifiers) {
   }
 }
 
-// The ImGui backend still gets what is not key input, focus loss included,
-// which releases the keys held: their releases go to another window.
+// The ImGui backend still gets what is not key or button input, focus loss
+// included, which releases the keys held: their releases go to another
+// window. The mouse's moves and wheels go to the backend too.
 TEST(KeyQueueWin32, LeavesOtherMessagesToTheBackendAndReleasesHeldKeysOnFocusLoss) {
   KeyQueue queue{.modifiers = kWin32ModifierKeys};
-  EXPECT_FALSE(queue_win32_message(queue, kWmMouseMove, 0, 0));
+  for (const unsigned message : {kWmMouseMove, kWmMouseWheel, kWmMouseHWheel}) {
+    EXPECT_FALSE(queue_win32_message(queue, message, std::uint64_t{120} << 16, point_lparam(10, 10))) << message;
+    EXPECT_FALSE(win32_button_message(message)) << message;
+  }
   EXPECT_FALSE(keys_queued(queue));
   EXPECT_TRUE(queue_win32_message(queue, kWmKeyDown, kVkControl, key_lparam(0x1D)));
   EXPECT_TRUE(queue_win32_message(queue, kWmKeyDown, kVkDown, key_lparam(0x50, true)));
   EXPECT_FALSE(queue_win32_message(queue, kWmKillFocus, 0, 0));
   ImGuiIO io;
   EXPECT_EQ(frames_until_empty(queue, io, kWin32Names), (std::vector<std::string>{"Down LCtrl ^ctrl", ""}));
+}
+
+// The runner holds the mouse capture while the queue leaves a button down.
+TEST(KeyQueueWin32, TellsButtonMessagesAndWhetherAButtonIsHeld) {
+  KeyQueue queue{.modifiers = kWin32ModifierKeys};
+  for (const unsigned message : {kWmLButtonDown, kWmLButtonUp, kWmLButtonDblClk, kWmRButtonDown, kWmRButtonUp,
+                                 kWmRButtonDblClk, kWmMButtonDown, kWmMButtonUp, kWmMButtonDblClk, kWmXButtonDown,
+                                 kWmXButtonUp, kWmXButtonDblClk})
+    EXPECT_TRUE(win32_button_message(message)) << message;
+  for (const unsigned message : {kWmKeyDown, kWmChar, kWmKillFocus}) EXPECT_FALSE(win32_button_message(message));
+  EXPECT_FALSE(mouse_buttons_held(queue));
+  queue_win32_message(queue, kWmLButtonDown, kMkLButton, 0);
+  queue_win32_message(queue, kWmRButtonDown, 0, 0);
+  EXPECT_TRUE(mouse_buttons_held(queue));
+  queue_win32_message(queue, kWmLButtonUp, 0, 0);
+  EXPECT_TRUE(mouse_buttons_held(queue));
+  queue_win32_message(queue, kWmRButtonUp, 0, 0);
+  EXPECT_FALSE(mouse_buttons_held(queue));
+  EXPECT_TRUE(keys_queued(queue));  // the frames have yet to take them
+}
+
+// Through the runners' own loop pass: a tap on a touchpad, whose press and
+// release arrive together before the next frame, clicks a button as a held
+// click does; so does each click of a double tap.
+TEST(KeyQueueWin32, AButtonTappedWithinAFrameClicksThroughTheLoop) {
+  test::ImGuiHarness harness;
+  const RepaintHandle repaint = make_repaint_signal();
+  arm_repaint(*repaint, [] {});
+  RunnerLoop loop{.pacer = {}, .keys = {.modifiers = kWin32ModifierKeys}};
+  int clicks = 0;
+  const auto frame = [&] {
+    harness.frame([&] {
+      ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+      ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
+      ImGui::Begin("taps", nullptr, ImGuiWindowFlags_NoDecoration);
+      if (ImGui::Button("Tap", ImVec2(200.0f, 100.0f))) ++clicks;
+      ImGui::End();
+    });
+  };
+  const auto settle = [&] {
+    int frames = 0;
+    while (test::headless_pass(loop, *repaint, frame)) ASSERT_LT(++frames, 10 * kMaxSettleFrames);
+  };
+  const auto taps = [&](int count) {
+    ASSERT_TRUE(test::headless_pass(loop, *repaint, frame, [count](KeyQueue& keys) {
+      for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(queue_win32_message(keys, kWmLButtonDown, kMkLButton, point_lparam(100, 50)));
+        EXPECT_TRUE(queue_win32_message(keys, kWmLButtonUp, 0, point_lparam(100, 50)));
+      }
+    }));
+    settle();
+  };
+  harness.move_mouse(ImVec2(100.0f, 50.0f));
+  settle();
+  ASSERT_EQ(clicks, 0);
+  taps(1);
+  EXPECT_EQ(clicks, 1);
+  taps(2);
+  EXPECT_EQ(clicks, 3);
+  EXPECT_FALSE(ImGui::GetIO().MouseDown[0]);
+  disarm_repaint(*repaint);
 }
 
 }  // namespace

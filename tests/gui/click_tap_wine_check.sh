@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The Windows build's mouse buttons under wine and Xvfb: a click with no hold
+# (xdotool click: the press and its release back to back, as a tap on a
+# touchpad or a remote desktop session sends them) must count every time.
+# Wine shows no devices, so the check reads the filter field: each round
+# clicks into the field, selects all and types a word ("keyb" and "mouse" in
+# turn), then clicks outside it and types "z". The field must then look as
+# the word typed alone, with no focus: a lost click into the field leaves the
+# word before (none in the first round), a lost click outside lets the "z"
+# in. The references are made with clicks held 100 ms.
+#   tests/gui/click_tap_wine_check.sh OUT_DIR [ROUNDS] [EXE]
+# Writes OUT_DIR/click-taps-wine.png (the references above the last two
+# rounds' fields) and exits 1 when a round's field differs from its
+# reference. Needs WINEPREFIX set up (scripts/check-gui does).
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: $0 OUT_DIR [ROUNDS] [EXE]" >&2; exit 2; }
+out=$(realpath -m "$1") rounds=${2:-6} exe=$(realpath "${3:-dist/windows/varnokt.exe}")
+command -v xdotool >/dev/null || { echo "click taps under wine: xdotool is missing (scripts/setup installs it)" >&2; exit 1; }
+[ "$rounds" -ge 2 ] || { echo "click taps under wine: at least 2 rounds, one per word" >&2; exit 2; }
+tool=$(realpath build/varnokt_x11_window)
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+word() { if [ $(($1 % 2)) -eq 1 ]; then echo keyb; else echo mouse; fi; }
+timeout --kill-after=10 300 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  set -e
+  exe=$1 tool=$2 work=$3 rounds=$4
+  wine "$exe" 2>/dev/null &
+  pid=$!
+  trap "kill $pid 2>/dev/null || true" EXIT
+  "$tool" wait Varnokt 120
+  sleep 2
+  geometry=$("$tool" geometry Varnokt)
+  IFS="x+" read -r _ _ left top <<<"$geometry"
+  # The filter field, from the window top left: its text and its frame.
+  field() { sleep 0.3; import -window root -crop "240x20+$((left + 10))+$((top + 46))" +repage "$work/$1.png"; }
+  into_field() { xdotool mousemove $((left + 130)) $((top + 56)); sleep 0.2; }
+  outside() { xdotool mousemove $((left + 700)) $((top + 450)); sleep 0.2; }
+  held_click() { xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.3; }
+  tap_click() { xdotool click 1; sleep 0.3; }
+  # Keys held too: the references count on nothing quick.
+  hold() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
+  held_select_all() { xdotool keydown ctrl; sleep 0.1; hold a; xdotool keyup ctrl; sleep 0.1; }
+  held_type() { for c in $(echo "$1" | fold -w1); do hold "$c"; done; }
+  for text in keyb mouse; do
+    into_field; held_click; held_select_all; held_type "$text"; outside; held_click; hold z; field "ref-$text"
+  done
+  # Emptied, so that a round whose clicks were all lost shows no word.
+  into_field; held_click; held_select_all; hold Delete; outside; held_click; field emptied
+  for round in $(seq 1 "$rounds"); do
+    if [ $((round % 2)) -eq 1 ]; then text=keyb; else text=mouse; fi
+    into_field; tap_click; held_select_all; held_type "$text"; outside; tap_click; hold z; field "round-$round"
+  done
+  "$tool" close Varnokt
+  wait $pid || true
+' _ "$exe" "$tool" "$work" "$rounds"
+
+lost=0
+for round in $(seq 1 "$rounds"); do
+  text=$(word "$round")
+  differing=$(compare -metric AE "$work/ref-$text.png" "$work/round-$round.png" null: 2>&1 || true)
+  if [ "$differing" != 0 ]; then
+    lost=$((lost + 1))
+    cp "$work/round-$round.png" "$out/click-taps-wine-$round.png"
+    echo "click taps under wine: round $round: the field differs from \"$text\" typed after held clicks in $differing pixels ($out/click-taps-wine-$round.png)" >&2
+  fi
+done
+convert "$work/ref-keyb.png" "$work/ref-mouse.png" "$work/round-$((rounds - 1)).png" "$work/round-$rounds.png" \
+  -append "$out/click-taps-wine.png"
+if [ "$lost" -gt 0 ]; then
+  echo "click taps under wine: $lost of $rounds rounds show a lost click ($out/click-taps-wine.png)" >&2
+  exit 1
+fi
+echo "click taps under wine: $((2 * rounds)) clicks with no hold into and out of the filter, none lost ($out/click-taps-wine.png)"
