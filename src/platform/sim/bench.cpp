@@ -228,7 +228,6 @@ Device billboard() {
 std::shared_ptr<Machine> make_bench() {
   auto m = std::make_shared<Machine>();
   m->set_call_logging(false);
-  m->use_shared_temp_folder();
 
   auto& xhci = m->add_controller(10).root_hub();
   xhci.attach(1, mouse()).selective_suspend.emplace("1");

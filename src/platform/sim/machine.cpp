@@ -321,7 +321,12 @@ void install(std::shared_ptr<Machine> m) {
 
 std::shared_ptr<Machine> current() {
   std::scoped_lock lock(install_mutex());
-  if (!installed()) installed() = make_bench();
+  if (!installed()) {
+    // The program's own bench, which lives until exit: tests build benches
+    // of their own, each with a temp folder no other test process shares.
+    installed() = make_bench();
+    installed()->use_shared_temp_folder();
+  }
   return installed();
 }
 

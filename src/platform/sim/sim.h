@@ -376,6 +376,7 @@ class Machine {
 // built-in bench is.
 void install(std::shared_ptr<Machine> m);
 std::shared_ptr<Machine> current();
+// A new bench with a temp folder of its own, removed with it.
 std::shared_ptr<Machine> make_bench();
 // The bench's drivers, printer port, absent device, Zadig and pauses.
 void add_bench_tools(Machine& m);
