@@ -14,33 +14,16 @@
 # reference. Needs WINEPREFIX set up (scripts/check-gui does).
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 OUT_DIR [ROUNDS] [EXE]" >&2; exit 2; }
-out=$(realpath -m "$1") rounds=${2:-6} exe=$(realpath "${3:-dist/windows/varnokt.exe}")
-command -v xdotool >/dev/null || { echo "click taps under wine: xdotool is missing (scripts/setup installs it)" >&2; exit 1; }
+source "$(dirname "$0")/wine_field.sh"
+rounds=${2:-6}
 [ "$rounds" -ge 2 ] || { echo "click taps under wine: at least 2 rounds, one per word" >&2; exit 2; }
-tool=$(realpath build/varnokt_x11_window)
-mkdir -p "$out"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+wine_check_begin "click taps under wine" "$1" "${3:-dist/windows/varnokt.exe}"
 word() { if [ $(($1 % 2)) -eq 1 ]; then echo keyb; else echo mouse; fi; }
-timeout --kill-after=10 300 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
-  set -e
-  exe=$1 tool=$2 work=$3 rounds=$4
-  wine "$exe" 2>/dev/null &
-  pid=$!
-  trap "kill $pid 2>/dev/null || true" EXIT
-  "$tool" wait Varnokt 120
-  sleep 2
-  geometry=$("$tool" geometry Varnokt)
-  IFS="x+" read -r _ _ left top <<<"$geometry"
-  # The filter field, from the window top left: its text and its frame.
-  field() { sleep 0.3; import -window root -crop "240x20+$((left + 10))+$((top + 46))" +repage "$work/$1.png"; }
-  into_field() { xdotool mousemove $((left + 130)) $((top + 56)); sleep 0.2; }
+
+click_rounds() {
   outside() { xdotool mousemove $((left + 700)) $((top + 450)); sleep 0.2; }
-  held_click() { xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.3; }
   tap_click() { xdotool click 1; sleep 0.3; }
   # Keys held too: the references count on nothing quick.
-  hold() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
-  held_select_all() { xdotool keydown ctrl; sleep 0.1; hold a; xdotool keyup ctrl; sleep 0.1; }
   held_type() { for c in $(echo "$1" | fold -w1); do hold "$c"; done; }
   for text in keyb mouse; do
     into_field; held_click; held_select_all; held_type "$text"; outside; held_click; hold z; field "ref-$text"
@@ -51,14 +34,13 @@ timeout --kill-after=10 300 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
     if [ $((round % 2)) -eq 1 ]; then text=keyb; else text=mouse; fi
     into_field; tap_click; held_select_all; held_type "$text"; outside; tap_click; hold z; field "round-$round"
   done
-  "$tool" close Varnokt
-  wait $pid || true
-' _ "$exe" "$tool" "$work" "$rounds"
+}
+under_wine "$rounds" click_rounds
 
 lost=0
 for round in $(seq 1 "$rounds"); do
   text=$(word "$round")
-  differing=$(compare -metric AE "$work/ref-$text.png" "$work/round-$round.png" null: 2>&1 || true)
+  differing=$(pixels_differing "$work/ref-$text.png" "$work/round-$round.png")
   if [ "$differing" != 0 ]; then
     lost=$((lost + 1))
     cp "$work/round-$round.png" "$out/click-taps-wine-$round.png"

@@ -12,47 +12,29 @@
 # set up (scripts/check-gui does).
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 OUT_DIR [ROUNDS] [EXE]" >&2; exit 2; }
-out=$(realpath -m "$1") rounds=${2:-5} exe=$(realpath "${3:-dist/windows/varnokt.exe}")
-command -v xdotool >/dev/null || { echo "key taps under wine: xdotool is missing (scripts/setup installs it)" >&2; exit 1; }
-tool=$(realpath build/varnokt_x11_window)
-mkdir -p "$out"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-timeout --kill-after=10 300 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
-  set -e
-  exe=$1 tool=$2 work=$3 rounds=$4
-  wine "$exe" 2>/dev/null &
-  pid=$!
-  trap "kill $pid 2>/dev/null || true" EXIT
-  "$tool" wait Varnokt 120
-  sleep 2
-  geometry=$("$tool" geometry Varnokt)
-  IFS="x+" read -r _ _ left top <<<"$geometry"
-  # The filter field, from the window top left: its text and the caret.
-  field() { sleep 0.3; import -window root -crop "240x20+$((left + 10))+$((top + 46))" +repage "$work/$1.png"; }
-  # Keys held, which counted before any fix.
-  hold() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
-  held_select_all() { xdotool keydown ctrl; sleep 0.1; hold a; xdotool keyup ctrl; sleep 0.1; }
+source "$(dirname "$0")/wine_field.sh"
+rounds=${2:-5}
+wine_check_begin "key taps under wine" "$1" "${3:-dist/windows/varnokt.exe}"
+
+tap_rounds() {
   tap() { xdotool key --delay 0 "$@"; sleep 0.15; }
   type_fast() { xdotool type --delay 0 "$1"; sleep 0.15; }
   # Into the field with a held click: quick clicks have a check of their own
   # (click_tap_wine_check.sh).
-  xdotool mousemove $((left + 130)) $((top + 56)); sleep 0.2
-  xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.3
+  into_field; held_click
   type_fast keyb; field ref-keyb
   held_select_all; type_fast uXsb; hold Left; hold Left; field ref-uxsb
   for round in $(seq 1 "$rounds"); do
     tap ctrl+a; type_fast mouse; tap ctrl+a; type_fast keyb; field "keyb-$round"
     tap ctrl+a; type_fast usb; tap Left Left; type_fast X; field "uxsb-$round"
   done
-  "$tool" close Varnokt
-  wait $pid || true
-' _ "$exe" "$tool" "$work" "$rounds"
+}
+under_wine "$rounds" tap_rounds
 
 lost=0
 for round in $(seq 1 "$rounds"); do
   for text in keyb uxsb; do
-    differing=$(compare -metric AE "$work/ref-$text.png" "$work/$text-$round.png" null: 2>&1 || true)
+    differing=$(pixels_differing "$work/ref-$text.png" "$work/$text-$round.png")
     if [ "$differing" != 0 ]; then
       lost=$((lost + 1))
       cp "$work/$text-$round.png" "$out/key-taps-wine-$text-$round.png"

@@ -1,0 +1,49 @@
+# Sourced by the wine checks that read the filter field (key_tap_wine_check.sh,
+# click_tap_wine_check.sh): the Windows build started in wine under Xvfb, the
+# field's crop and the held keys their references are made with.
+#   wine_check_begin NAME OUT_DIR EXE   sets out, exe, tool and work (removed at exit)
+#   under_wine ROUNDS FUNCTION          runs FUNCTION with the window up; FUNCTION
+#                                       sees exe, tool, work, rounds, left, top and
+#                                       the helpers below
+#   pixels_differing A B                how many pixels two crops differ in
+
+wine_field_lib=$(realpath "${BASH_SOURCE[0]}")
+
+wine_check_begin() {
+  local name=$1
+  out=$(realpath -m "$2") exe=$(realpath "$3")
+  command -v xdotool >/dev/null || { echo "$name: xdotool is missing (scripts/setup installs it)" >&2; exit 1; }
+  tool=$(realpath build/varnokt_x11_window)
+  mkdir -p "$out"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
+
+under_wine() {
+  timeout --kill-after=10 300 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+    set -e
+    source "$1"
+    exe=$2 tool=$3 work=$4 rounds=$5
+    eval "$6"
+    wine "$exe" 2>/dev/null &
+    pid=$!
+    trap "kill $pid 2>/dev/null || true" EXIT
+    "$tool" wait Varnokt 120
+    sleep 2
+    IFS="x+" read -r _ _ left top <<<"$("$tool" geometry Varnokt)"
+    '"$2"'
+    "$tool" close Varnokt
+    wait $pid || true
+  ' _ "$wine_field_lib" "$exe" "$tool" "$work" "$1" "$(declare -f "$2")"
+}
+
+pixels_differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+
+# Inside the window's run. The filter field, from the window's top left: its
+# text, caret and frame.
+field() { sleep 0.3; import -window root -crop "240x20+$((left + 10))+$((top + 46))" +repage "$work/$1.png"; }
+into_field() { xdotool mousemove $((left + 130)) $((top + 56)); sleep 0.2; }
+held_click() { xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.3; }
+# Keys held 100 ms, which counted before any fix.
+hold() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
+held_select_all() { xdotool keydown ctrl; sleep 0.1; hold a; xdotool keyup ctrl; sleep 0.1; }
