@@ -103,6 +103,11 @@ void queue_mouse_button(KeyQueue& queue, int button, bool down) {
   queue.buttons_down[b] = down;
 }
 
+void release_all_buttons(KeyQueue& queue) {
+  for (int button = 0; button < kMouseButtons; ++button)
+    if (queue.buttons_down[static_cast<std::size_t>(button)]) queue_mouse_button(queue, button, false);
+}
+
 bool mouse_buttons_held(const KeyQueue& queue) { return queue.buttons_down.any(); }
 
 bool keys_queued(const KeyQueue& queue) { return !queue.pending.empty(); }
@@ -161,6 +166,11 @@ bool queue_win32_message(KeyQueue& queue, unsigned message, std::uint64_t wparam
       return true;
     case kWmKillFocus:
       release_all_keys(queue);
+      return false;
+    case kWmCaptureChanged:
+      // Also sent when the runner lets the capture go itself, with no
+      // button left down: then there is nothing to release.
+      release_all_buttons(queue);
       return false;
     default: {
       if (!win32_button_message(message)) return false;

@@ -61,6 +61,9 @@ void queue_utf16_unit(KeyQueue& queue, std::uint16_t unit);
 // The window lost the keyboard: every key held is released after what is
 // queued, since its release goes to another window.
 void release_all_keys(KeyQueue& queue);
+// The window lost the mouse capture while buttons were held (Alt+Tab in a
+// drag): their releases go to another window, so they are queued here.
+void release_all_buttons(KeyQueue& queue);
 // A mouse button went down or up. A press of a button already down means
 // its release went to another window: the release is queued before it, so
 // that the press still clicks. A release of a button already up is dropped.
@@ -84,6 +87,7 @@ int apply_queued_keys(KeyQueue& queue, ImGuiIO& io);
 // Their numbers, so that the feeding builds and is tested on every platform;
 // runner_win32.cpp checks them against windows.h.
 inline constexpr unsigned kWmKillFocus = 0x0008;
+inline constexpr unsigned kWmCaptureChanged = 0x0215;
 inline constexpr unsigned kWmKeyDown = 0x0100;
 inline constexpr unsigned kWmKeyUp = 0x0101;
 inline constexpr unsigned kWmChar = 0x0102;
@@ -109,8 +113,8 @@ inline constexpr std::uint64_t kXButton2 = 0x0002;
 // is a press). Shift, Ctrl and Alt, which Windows reports as one key each,
 // become their left or right key. True when the message was key or button
 // input, which the ImGui backend must then not see; a focus loss releases the
-// keys held and is left to the backend too, as are the mouse's moves and
-// wheels.
+// keys held and a capture loss the buttons held, and both are left to the
+// backend too, as are the mouse's moves and wheels.
 bool queue_win32_message(KeyQueue& queue, unsigned message, std::uint64_t wparam, std::int64_t lparam);
 // Whether the message is a mouse button's, for the mouse capture that
 // follows the buttons held.

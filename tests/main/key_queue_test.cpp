@@ -290,6 +290,21 @@ TEST(KeyQueueWin32, LeavesOtherMessagesToTheBackendAndReleasesHeldKeysOnFocusLos
   EXPECT_EQ(frames_until_empty(queue, io, kWin32Names), (std::vector<std::string>{"Down LCtrl ^ctrl", ""}));
 }
 
+// A capture lost in a drag (Alt+Tab with a button down) sends the buttons'
+// releases elsewhere: the buttons held are released after what is queued.
+// The runner's own release of the capture, with none held, queues nothing.
+TEST(KeyQueueWin32, ACaptureLossReleasesTheButtonsHeld) {
+  KeyQueue queue{.modifiers = kWin32ModifierKeys};
+  EXPECT_FALSE(queue_win32_message(queue, kWmCaptureChanged, 0, 0));
+  EXPECT_FALSE(keys_queued(queue));
+  EXPECT_TRUE(queue_win32_message(queue, kWmLButtonDown, kMkLButton, point_lparam(10, 10)));
+  EXPECT_TRUE(queue_win32_message(queue, kWmRButtonDown, 0, point_lparam(10, 10)));
+  EXPECT_FALSE(queue_win32_message(queue, kWmCaptureChanged, 0, 0));
+  EXPECT_FALSE(mouse_buttons_held(queue));
+  ImGuiIO io;
+  EXPECT_EQ(frames_until_empty(queue, io, kWin32Names), (std::vector<std::string>{"M0 M1", ""}));
+}
+
 // The runner holds the mouse capture while the queue leaves a button down.
 TEST(KeyQueueWin32, TellsButtonMessagesAndWhetherAButtonIsHeld) {
   KeyQueue queue{.modifiers = kWin32ModifierKeys};
