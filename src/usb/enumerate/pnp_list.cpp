@@ -38,6 +38,9 @@ std::optional<std::string> product_from_friendly_name(const std::string& name) {
 nlohmann::json::array_t elements_of(std::span<const std::uint8_t> script_output) {
   const std::string text = trim(utf8_lossy(script_output));
   if (text.empty()) return {};
+  // The parser takes a NUL byte for the end of its input, so that anything
+  // after one would go unread; JSON text holds none, raw, anywhere.
+  if (text.find('\0') != std::string::npos) return {};
   // A name may hold a lone surrogate, which the parser would refuse along
   // with the whole list.
   auto value = nlohmann::json::parse(replace_unpaired_surrogate_escapes(text), nullptr, /*allow_exceptions=*/false);

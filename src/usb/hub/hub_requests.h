@@ -1,7 +1,9 @@
 #pragma once
 // The USB hub driver's requests. Every request buffer is built and every
 // reply parsed here, byte by byte, in the driver's packed little-endian
-// layouts; a reply is only read as far as the driver says it wrote.
+// layouts. Every reply buffer starts zeroed and is never read past its end;
+// a reply whose fields the program needs whole is refused when the driver
+// says it wrote less, and in the others a field it left out reads as zero.
 
 #include <cstdint>
 #include <optional>

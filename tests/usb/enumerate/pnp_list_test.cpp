@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"USB\\VID_0001&PID_0005", 1, 5, "USB Composite Device 2"}}},
         PnpCase{"invalid_json", "[" + kMouse + ",", {}},
         PnpCase{"trailing_garbage", kMouse + " x", {}},
+        PnpCase{"garbage_after_a_nul_byte", kMouse + std::string("\0x", 2), {}},
+        PnpCase{"a_nul_byte_after_the_value", kMouse + std::string(1, '\0'), {}},
         PnpCase{"a_json_number", "42", {}},
         PnpCase{"a_json_string", R"("USB\\VID_046D&PID_C077")", {}},
         PnpCase{"empty_array", "[]", {}},
