@@ -1,5 +1,7 @@
 #include "main/key_queue.h"
 
+#include <optional>
+
 #include <imgui.h>
 
 namespace varnokt {
@@ -36,38 +38,39 @@ int sided_virtual_key(std::uint64_t vk, std::int64_t lparam) {
   return vk < kVirtualKeys ? static_cast<int>(vk) : -1;
 }
 
-// A mouse button message's button, ImGui's index, and whether it went down.
+// A mouse button message's button, ImGui's index, and whether it went down;
+// none for any other message.
 struct Win32ButtonChange {
   int button = -1;
   bool down = false;
 };
 
-Win32ButtonChange win32_button_change(unsigned message, std::uint64_t wparam) {
+std::optional<Win32ButtonChange> win32_button_change(unsigned message, std::uint64_t wparam) {
   const std::uint64_t side = (wparam >> 16) & 0xFFFF;
   const int side_button = side == kXButton1 ? 3 : side == kXButton2 ? 4 : -1;
   switch (message) {
     case kWmLButtonDown:
     case kWmLButtonDblClk:
-      return {0, true};
+      return Win32ButtonChange{0, true};
     case kWmLButtonUp:
-      return {0, false};
+      return Win32ButtonChange{0, false};
     case kWmRButtonDown:
     case kWmRButtonDblClk:
-      return {1, true};
+      return Win32ButtonChange{1, true};
     case kWmRButtonUp:
-      return {1, false};
+      return Win32ButtonChange{1, false};
     case kWmMButtonDown:
     case kWmMButtonDblClk:
-      return {2, true};
+      return Win32ButtonChange{2, true};
     case kWmMButtonUp:
-      return {2, false};
+      return Win32ButtonChange{2, false};
     case kWmXButtonDown:
     case kWmXButtonDblClk:
-      return {side_button, true};
+      return Win32ButtonChange{side_button, true};
     case kWmXButtonUp:
-      return {side_button, false};
+      return Win32ButtonChange{side_button, false};
     default:
-      return {};
+      return std::nullopt;
   }
 }
 
@@ -173,32 +176,14 @@ bool queue_win32_message(KeyQueue& queue, unsigned message, std::uint64_t wparam
       release_all_buttons(queue);
       return false;
     default: {
-      if (!win32_button_message(message)) return false;
-      const Win32ButtonChange change = win32_button_change(message, wparam);
-      queue_mouse_button(queue, change.button, change.down);
+      const auto change = win32_button_change(message, wparam);
+      if (!change) return false;
+      queue_mouse_button(queue, change->button, change->down);
       return true;
     }
   }
 }
 
-bool win32_button_message(unsigned message) {
-  switch (message) {
-    case kWmLButtonDown:
-    case kWmLButtonUp:
-    case kWmLButtonDblClk:
-    case kWmRButtonDown:
-    case kWmRButtonUp:
-    case kWmRButtonDblClk:
-    case kWmMButtonDown:
-    case kWmMButtonUp:
-    case kWmMButtonDblClk:
-    case kWmXButtonDown:
-    case kWmXButtonUp:
-    case kWmXButtonDblClk:
-      return true;
-    default:
-      return false;
-  }
-}
+bool win32_button_message(unsigned message) { return win32_button_change(message, 0).has_value(); }
 
 }  // namespace varnokt

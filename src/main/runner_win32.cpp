@@ -24,8 +24,8 @@ extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND hwnd, UINT msg
 namespace varnokt {
 namespace {
 
-static_assert(kWmKillFocus == WM_KILLFOCUS && kWmCaptureChanged == WM_CAPTURECHANGED && kWmKeyDown == WM_KEYDOWN && kWmKeyUp == WM_KEYUP &&
-              kWmChar == WM_CHAR && kWmSysKeyDown == WM_SYSKEYDOWN && kWmSysKeyUp == WM_SYSKEYUP);
+static_assert(kWmKillFocus == WM_KILLFOCUS && kWmCaptureChanged == WM_CAPTURECHANGED && kWmKeyDown == WM_KEYDOWN &&
+              kWmKeyUp == WM_KEYUP && kWmChar == WM_CHAR && kWmSysKeyDown == WM_SYSKEYDOWN && kWmSysKeyUp == WM_SYSKEYUP);
 static_assert(kWmLButtonDown == WM_LBUTTONDOWN && kWmLButtonUp == WM_LBUTTONUP && kWmLButtonDblClk == WM_LBUTTONDBLCLK &&
               kWmRButtonDown == WM_RBUTTONDOWN && kWmRButtonUp == WM_RBUTTONUP && kWmRButtonDblClk == WM_RBUTTONDBLCLK &&
               kWmMButtonDown == WM_MBUTTONDOWN && kWmMButtonUp == WM_MBUTTONUP && kWmMButtonDblClk == WM_MBUTTONDBLCLK &&
