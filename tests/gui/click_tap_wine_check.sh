@@ -40,12 +40,8 @@ under_wine "$rounds" click_rounds
 lost=0
 for round in $(seq 1 "$rounds"); do
   text=$(word "$round")
-  differing=$(pixels_differing "$work/ref-$text.png" "$work/round-$round.png")
-  if [ "$differing" != 0 ]; then
-    lost=$((lost + 1))
-    cp "$work/round-$round.png" "$out/click-taps-wine-$round.png"
-    echo "click taps under wine: round $round: the field differs from \"$text\" typed after held clicks in $differing pixels ($out/click-taps-wine-$round.png)" >&2
-  fi
+  field_as_reference "$work/ref-$text.png" "$work/round-$round.png" "$out/click-taps-wine-$round.png" \
+    "click taps under wine: round $round: the field differs from \"$text\" typed after held clicks" || lost=$((lost + 1))
 done
 convert "$work/ref-keyb.png" "$work/ref-mouse.png" "$work/round-$((rounds - 1)).png" "$work/round-$rounds.png" \
   -append "$out/click-taps-wine.png"

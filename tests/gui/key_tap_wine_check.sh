@@ -34,12 +34,8 @@ under_wine "$rounds" tap_rounds
 lost=0
 for round in $(seq 1 "$rounds"); do
   for text in keyb uxsb; do
-    differing=$(pixels_differing "$work/ref-$text.png" "$work/$text-$round.png")
-    if [ "$differing" != 0 ]; then
-      lost=$((lost + 1))
-      cp "$work/$text-$round.png" "$out/key-taps-wine-$text-$round.png"
-      echo "key taps under wine: round $round: the field differs from \"$text\" typed alone in $differing pixels ($out/key-taps-wine-$text-$round.png)" >&2
-    fi
+    field_as_reference "$work/ref-$text.png" "$work/$text-$round.png" "$out/key-taps-wine-$text-$round.png" \
+      "key taps under wine: round $round: the field differs from \"$text\" typed alone" || lost=$((lost + 1))
   done
 done
 convert "$work/ref-keyb.png" "$work/keyb-$rounds.png" "$work/ref-uxsb.png" "$work/uxsb-$rounds.png" -append \

@@ -5,7 +5,9 @@
 #   under_wine ROUNDS FUNCTION          runs FUNCTION with the window up; FUNCTION
 #                                       sees exe, tool, work, rounds, left, top and
 #                                       the helpers below
-#   pixels_differing A B                how many pixels two crops differ in
+#   field_as_reference REF SHOT KEPT WHAT
+#                                       true when crop SHOT looks as REF; else keeps
+#                                       SHOT as KEPT and says "WHAT in N pixels (KEPT)"
 
 wine_field_lib=$(realpath "${BASH_SOURCE[0]}")
 
@@ -37,7 +39,14 @@ under_wine() {
   ' _ "$wine_field_lib" "$exe" "$tool" "$work" "$1" "$(declare -f "$2")"
 }
 
-pixels_differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+field_as_reference() {
+  local differing
+  differing=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  [ "$differing" = 0 ] && return 0
+  cp "$2" "$3"
+  echo "$4 in $differing pixels ($3)" >&2
+  return 1
+}
 
 # Inside the window's run. The filter field, from the window's top left: its
 # text, caret and frame.
