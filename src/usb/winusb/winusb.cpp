@@ -31,8 +31,15 @@ void close_device_interface(WinUsbHandle& handle) { handle.release(); }
 
 std::string win32_error_text(std::uint32_t code) { return fmt::format("WIN32_ERROR({})", code); }
 
+std::uint32_t hresult_from_win32(std::uint32_t code) {
+  // Zero and codes that already read as a failure HRESULT (top bit set, as
+  // SetupAPI's 0xE000xxxx) pass through; the rest go into FACILITY_WIN32.
+  if (static_cast<std::int32_t>(code) <= 0) return code;
+  return (code & 0xFFFF) | 0x80070000u;
+}
+
 std::string hresult_text(std::uint32_t win32_code) {
-  const std::uint32_t hr = win32_code == 0 ? 0 : (win32_code & 0xFFFF) | 0x80070000u;
+  const std::uint32_t hr = hresult_from_win32(win32_code);
   std::string message;
   if (auto m = platform::system_message(hr)) message = trim_end(utf16_to_utf8(*m));
   if (message.empty()) return fmt::format("0x{:08X}", hr);

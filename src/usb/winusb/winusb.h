@@ -59,7 +59,10 @@ std::uint32_t timeout_ms_from_duration(std::chrono::nanoseconds d);
 
 // "WIN32_ERROR({})" with the code in decimal.
 std::string win32_error_text(std::uint32_t code);
-// The system's text of HRESULT_FROM_WIN32(code), trailing white space cut,
+// HRESULT_FROM_WIN32: zero and codes with the top bit set stay as they are,
+// others become 0x8007xxxx from their low 16 bits.
+std::uint32_t hresult_from_win32(std::uint32_t code);
+// The system's text of hresult_from_win32(code), trailing white space cut,
 // then " (0x{:08X})"; only the hex when the system has no text.
 std::string hresult_text(std::uint32_t win32_code);
 

@@ -79,7 +79,22 @@ TEST_F(WinUsb, InitializeFailureGivesHresultTextAndClosesTheFile) {
   other->initialize_error = 1234;  // no system text for it
   EXPECT_EQ(open_device_interface(other_record).error().message,
             "WinUsb_Initialize failed: 0x800704D2 — device may not have WinUSB driver");
+  // A code that is already an HRESULT is not folded into another Win32 code
+  // and its text (its low bits would read as "Access is denied.").
+  other->initialize_error = 0xE0000005;
+  EXPECT_EQ(open_device_interface(other_record).error().message,
+            "WinUsb_Initialize failed: 0xE0000005 — device may not have WinUSB driver");
   // TearDown checks that no handle stayed open.
+}
+
+TEST(HresultFromWin32, KeepsZeroAndFailureCodesAndPutsTheRestInTheWin32Facility) {
+  struct Case {
+    std::uint32_t code, hresult;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 0x80070001}, Case{5, 0x80070005}, Case{0xFFFF, 0x8007FFFF},
+                        Case{0x12345, 0x80072345}, Case{0x7FFFFFFF, 0x8007FFFF}, Case{0x80000000, 0x80000000},
+                        Case{0xE000020B, 0xE000020B}, Case{0x80070005, 0x80070005}, Case{0xFFFFFFFF, 0xFFFFFFFF}})
+    EXPECT_EQ(hresult_from_win32(c.code), c.hresult) << std::hex << c.code;
 }
 
 TEST_F(WinUsb, HandleReleasesWinUsbBeforeTheFile) {
