@@ -4,6 +4,7 @@
 #include <misc/cpp/imgui_stdlib.h>
 
 #include "firmware/read_firmware.h"
+#include "ui/text_field.h"
 #include "ui/widgets.h"
 
 namespace varnokt {
@@ -18,7 +19,9 @@ void draw_firmware_path(std::string& path) {
   label("Save to:", TextStyle::Small, palette::kSecondary);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(kPathFieldWidth);
+  push_text_field_fill();
   ImGui::InputText("##firmware_path", &path);
+  pop_text_field_fill();
   record_last_item("firmware_path");
 }
 

@@ -28,9 +28,11 @@ namespace {
 void draw_device_header(const DeviceInfo& d) {
   const std::string_view icon = class_icon(d.device_class);
   label(icon, sized_font(30.0f), class_color(d.device_class));
-  ImGui::SameLine(0.0f, 4.0f);
+  record_last_item("header_icon");
+  same_line_space(4.0f);
   ImGui::BeginGroup();
   label(device_name(d), sized_font(18.0f, Emphasis::Strong), palette::kText);
+  record_last_item("header_title");
   bool first = true;
   for (const auto& b : header_badges(d)) {
     if (!first) ImGui::SameLine();
@@ -132,8 +134,9 @@ void draw_tab_row(AppState& app) {
 }
 
 void draw_select_prompt() {
-  space(100.0f);
+  vertical_space(100.0f);
   centred_label("Select a device from the list", sized_font(16.0f), palette::kSecondary);
+  record_last_item("select_prompt");
   vertical_space(8.0f);
   centred_label("Hot-plug monitor active — devices appear within 2 seconds of connection", text_font(TextStyle::Small),
                 palette::kDim);

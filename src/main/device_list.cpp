@@ -5,6 +5,7 @@
 #include <misc/cpp/imgui_stdlib.h>
 
 #include "ui/spacing.h"
+#include "ui/text_field.h"
 #include "ui/widgets.h"
 
 namespace varnokt {
@@ -78,11 +79,11 @@ void draw_no_devices() {
 void draw_filter_field(std::string& filter) {
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 8.0f);
   ImGui::PushFont(sized_font(13.0f));
-  ImGui::PushStyleColor(ImGuiCol_FrameBg, to_color(palette::kInnerBoxFill));
+  push_text_field_fill();
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 4.0f);
   ImGui::InputTextWithHint("##filter", "🔍  Filter…", &filter);
   record_last_item("filter");
-  ImGui::PopStyleColor();
+  pop_text_field_fill();
   ImGui::PopFont();
 }
 

@@ -28,7 +28,8 @@ void apply_dark_style(ImGuiStyle& style) {
   // Striped grids.
   c[ImGuiCol_TableRowBgAlt] = color(palette::kCardFill);
   // The extreme background. Inside text fields ImGui paints FrameBg, shared
-  // with the other widgets below; a field that wants the darker fill sets it.
+  // with the other widgets below; every text field pushes the darker fill
+  // (push_text_field_fill).
   c[ImGuiCol_ScrollbarBg] = color(palette::kInnerBoxFill);
   c[ImGuiCol_TextSelectedBg] = accent(102);
   // Separators are always one pixel in ImGui; the colour is what carries over.

@@ -18,11 +18,17 @@ ImVec2 row_padding(float font_size) {
 
 }  // namespace
 
+void push_text_field_fill() { ImGui::PushStyleColor(ImGuiCol_FrameBg, to_color(palette::kInnerBoxFill)); }
+
+void pop_text_field_fill() { ImGui::PopStyleColor(); }
+
 bool text_field(const char* id, std::string& text, float width, ImFont* font, const char* hint) {
   if (font) ImGui::PushFont(font);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, row_padding(ImGui::GetFontSize()));
+  push_text_field_fill();
   ImGui::SetNextItemWidth(std::max(1.0f, width));
   const bool entered = ImGui::InputTextWithHint(id, hint ? hint : "", &text, ImGuiInputTextFlags_EnterReturnsTrue);
+  pop_text_field_fill();
   ImGui::PopStyleVar();
   if (font) ImGui::PopFont();
   return entered;

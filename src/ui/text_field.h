@@ -12,6 +12,11 @@ struct ImFont;
 
 namespace varnokt {
 
+// Text fields are filled with the darkest background, apart from the other
+// widgets' fill: push before a field, pop after it.
+void push_text_field_fill();
+void pop_text_field_fill();
+
 // A field over `text` of the given width (`id` is a "##" id of our own).
 // Returns true in the frame in which Enter was pressed in it; the field
 // gives up the keyboard focus then.

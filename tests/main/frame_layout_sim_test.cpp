@@ -82,6 +82,49 @@ TEST_F(FrameLayout, HotplugPollingNoteIsCentredOnClearEvents) {
   EXPECT_NEAR(rect("polling_note").GetCenter().y, rect("clear_events").GetCenter().y, 1.0f);
 }
 
+TEST_F(FrameLayout, TheSelectPromptSitsAHundredBelowTheCentralAreasTop) {
+  frame();
+  const ImGuiWindow* central = ImGui::FindWindowByName("##central_panel");
+  ASSERT_NE(central, nullptr);
+  EXPECT_NEAR(rect("select_prompt").Min.y - central->Pos.y, 100.0f, 0.5f);
+}
+
+TEST_F(FrameLayout, TheHeaderTitleStandsFourPastTheItemSpacingFromTheIcon) {
+  app.selected_device = 0;
+  frame();
+  EXPECT_NEAR(rect("header_title").Min.x - rect("header_icon").Max.x, ImGui::GetStyle().ItemSpacing.x + 4.0f, 0.5f);
+}
+
+// Inside every text field the darkest background shows, not the fill of the
+// other widgets.
+TEST_F(FrameLayout, EveryTextFieldIsFilledWithTheInnerBoxFill) {
+  struct Case {
+    Tab tab;
+    std::string_view field;
+  };
+  for (const Case& c : {Case{Tab::Tree, "filter"}, Case{Tab::Firmware, "firmware_path"},
+                        Case{Tab::Puppet, "console_input"}, Case{Tab::Session, "session_path"},
+                        Case{Tab::Capture, "capture_path"}}) {
+    app.selected_device = 0;
+    app.current_tab = c.tab;
+    frame();
+    frame();
+    // The fill's corners lie on the field's edges, one of them on its far
+    // corner, which an ImRect does not contain.
+    ImRect field = rect(c.field);
+    ASSERT_GT(field.GetWidth(), 10.0f) << c.field;
+    field.Expand(1.0f);
+    bool inner = false, card = false;
+    for (const ImGuiWindow* w : GImGui->Windows) {
+      if (!w->WasActive) continue;
+      inner = inner || reaches_the_edges(w, field, to_color(palette::kInnerBoxFill));
+      card = card || paints(w, field, to_color(palette::kCardFill));
+    }
+    EXPECT_TRUE(inner) << c.field;
+    EXPECT_FALSE(card) << c.field;
+  }
+}
+
 class SmallWindowLayout : public FrameLayout {
  protected:
   SmallWindowLayout() : FrameLayout(ImVec2(900.0f, 600.0f)) {}
