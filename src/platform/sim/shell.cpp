@@ -14,15 +14,17 @@
 namespace varnokt::sim {
 namespace {
 
-const std::string kEnumerationScript =
+// The copies are leaked on purpose, as the machine is: a detached thread (the
+// hot-plug monitor, a job) may still compare a script with them during exit.
+const std::string& kEnumerationScript = *new const std::string(
     "\n"
     "$devices = Get-PnpDevice -PresentOnly | Where-Object {\n"
     "    $_.InstanceId -like 'USB\\VID_*&PID_*\\*' -or\n"
     "    $_.InstanceId -like 'USB\\VID_*&PID_*'\n"
     "} | Select-Object FriendlyName, InstanceId, Class, Status | ConvertTo-Json -Compress\n"
-    "Write-Output $devices\n";
+    "Write-Output $devices\n");
 
-const std::string kPowerStatusScript =
+const std::string& kPowerStatusScript = *new const std::string(
     "$dev = Get-PnpDevice -PresentOnly | Where-Object { $_.HardwareId -match 'VID_{:04X}.*PID_{:04X}' } | "
     "Select-Object -First 1\n"
     "if ($dev) {\n"
@@ -31,13 +33,13 @@ const std::string kPowerStatusScript =
     "    $val = (Get-ItemProperty -LiteralPath $path -Name 'SelectiveSuspendEnabled' -ErrorAction "
     "SilentlyContinue).SelectiveSuspendEnabled\n"
     "    if ($null -ne $val) { Write-Output \"SELSUSP=$val\" } else { Write-Output \"SELSUSP=not set\" }\n"
-    "} else { Write-Output \"STATUS=not found\" }";
+    "} else { Write-Output \"STATUS=not found\" }");
 
-const std::string kWmiScript =
+const std::string& kWmiScript = *new const std::string(
     "\n"
     "Get-PnpDevice -PresentOnly | Where-Object { $_.InstanceId -like 'USB*' } |\n"
     "    Select-Object FriendlyName, Status, InstanceId |\n"
-    "    Format-Table -AutoSize | Out-String\n";
+    "    Format-Table -AutoSize | Out-String\n");
 
 }  // namespace
 

@@ -10,9 +10,10 @@
 namespace varnokt::sim {
 namespace {
 
-// Its own copy of the program's command, so that a typo in either shows.
-const std::string kPrinterListCommand =
-    "Get-Printer | Where-Object { $_.PortName -like 'USB*' } | Select-Object Name, DriverName, PortName | Format-List";
+// Its own copy of the program's command, so that a typo in either shows;
+// leaked, as the other copies are, for threads still running during exit.
+const std::string& kPrinterListCommand = *new const std::string(
+    "Get-Printer | Where-Object { $_.PortName -like 'USB*' } | Select-Object Name, DriverName, PortName | Format-List");
 
 }  // namespace
 

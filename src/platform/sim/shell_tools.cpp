@@ -11,25 +11,27 @@
 namespace varnokt::sim {
 namespace {
 
-const std::string kPnpEntriesScript =
+// The copies are leaked on purpose, as the machine is: a detached thread (the
+// hot-plug monitor, a job) may still compare a script with them during exit.
+const std::string& kPnpEntriesScript = *new const std::string(
     "Get-PnpDevice -PresentOnly | Where-Object { $_.InstanceId -like 'USB\\VID_{:04X}*PID_{:04X}*' } | "
-    "Select-Object FriendlyName, Status, InstanceId | Format-List";
+    "Select-Object FriendlyName, Status, InstanceId | Format-List");
 
-const std::string kPrinterPortsScript =
+const std::string& kPrinterPortsScript = *new const std::string(
     "Get-PrinterPort | Where-Object { $_.Name -like 'USB*' } | Select-Object Name, PrinterHostAddress | "
-    "Format-Table -AutoSize | Out-String";
+    "Format-Table -AutoSize | Out-String");
 
-const std::string kFriendlyNameScript =
+const std::string& kFriendlyNameScript = *new const std::string(
     "Get-PnpDeviceProperty -InstanceId (Get-PnpDevice | Where-Object { $_.InstanceId -like "
     "'USB\\VID_{:04X}*PID_{:04X}*' } | Select-Object -First 1 -ExpandProperty InstanceId) -KeyName "
-    "'DEVPKEY_Device_FriendlyName' 2>$null | Select-Object -ExpandProperty Data";
+    "'DEVPKEY_Device_FriendlyName' 2>$null | Select-Object -ExpandProperty Data");
 
-const std::string kLookup =
+const std::string& kLookup = *new const std::string(
     "$dev = Get-PnpDevice -PresentOnly | Where-Object { $_.HardwareId -match 'VID_{:04X}.*PID_{:04X}' } | "
-    "Select-Object -First 1\n";
+    "Select-Object -First 1\n");
 
 // The two plain slots hold the same 0 or 1.
-const std::string kSelectiveSuspendScript = kLookup + R"ps(if ($dev) {
+const std::string& kSelectiveSuspendScript = *new const std::string(kLookup + R"ps(if ($dev) {
     $path = "HKLM:\SYSTEM\CurrentControlSet\Enum\$($dev.InstanceId)\Device Parameters"
     try {
         Set-ItemProperty -LiteralPath $path -Name 'SelectiveSuspendEnabled' -Value {} -Type DWord -ErrorAction Stop
@@ -38,9 +40,9 @@ const std::string kSelectiveSuspendScript = kLookup + R"ps(if ($dev) {
     } catch {
         Write-Output "Setting SelectiveSuspendEnabled failed for $($dev.FriendlyName): $($_.Exception.Message)"
     }
-} else { Write-Output "Device not found" })ps";
+} else { Write-Output "Device not found" })ps");
 
-const std::string kPowerCycleScript = kLookup + R"ps(if ($dev) {
+const std::string& kPowerCycleScript = *new const std::string(kLookup + R"ps(if ($dev) {
     $disabled = $false
     try {
         Disable-PnpDevice -InstanceId $dev.InstanceId -Confirm:$false -ErrorAction Stop
@@ -53,9 +55,9 @@ const std::string kPowerCycleScript = kLookup + R"ps(if ($dev) {
             Write-Output "Power-cycled: $($dev.FriendlyName)"
         } catch { Write-Output "Enable failed for $($dev.FriendlyName), the device was left disabled: $($_.Exception.Message)" }
     }
-} else { Write-Output "Device not found" })ps";
+} else { Write-Output "Device not found" })ps");
 
-const std::string kDriverQueryScript = kLookup + R"ps(if ($dev) {
+const std::string& kDriverQueryScript = *new const std::string(kLookup + R"ps(if ($dev) {
     $inf = (Get-PnpDeviceProperty -InstanceId $dev.InstanceId -KeyName 'DEVPKEY_Device_DriverInfPath' -ErrorAction SilentlyContinue).Data
     $drv = (Get-PnpDeviceProperty -InstanceId $dev.InstanceId -KeyName 'DEVPKEY_Device_DriverVersion' -ErrorAction SilentlyContinue).Data
     $svc = (Get-PnpDeviceProperty -InstanceId $dev.InstanceId -KeyName 'DEVPKEY_Device_Service' -ErrorAction SilentlyContinue).Data
@@ -66,9 +68,9 @@ const std::string kDriverQueryScript = kLookup + R"ps(if ($dev) {
     Write-Output "INF=not found"
     Write-Output "DRV=unknown"
     Write-Output "SVC=unknown"
-})ps";
+})ps");
 
-const std::string kResetDriverScript = kLookup + R"ps(if ($dev) {
+const std::string& kResetDriverScript = *new const std::string(kLookup + R"ps(if ($dev) {
     $disabled = $false
     try {
         $null = Disable-PnpDevice -InstanceId $dev.InstanceId -Confirm:$false -ErrorAction Stop
@@ -83,7 +85,7 @@ const std::string kResetDriverScript = kLookup + R"ps(if ($dev) {
     }
 } else {
     Write-Output "Device not found"
-})ps";
+})ps");
 
 // What Windows says when the tools are refused or fail.
 constexpr std::string_view kRegistryRefused = "Requested registry access is not allowed.";
