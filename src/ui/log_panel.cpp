@@ -12,6 +12,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "platform/platform.h"
 #include "ui/next_frame.h"
 #include "ui/widgets.h"
 
@@ -163,14 +164,14 @@ void advance_unmeasured(PanelLayout& p) {
 // Measures entries in log order for the frame's budget (always one chunk, so
 // that what a job pushes between two frames is measured at once).
 void measure_in_order(PanelLayout& p, const SharedLog& log, ImFont* hint_font) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = platform::monotonic_now();
   for (;;) {
     advance_unmeasured(p);
     if (p.next_unmeasured >= p.height.size()) return;
     const LogSlice slice = log_slice(log, p.next_unmeasured, kMeasureChunk);
     if (slice.generation != p.generation || slice.lines.empty()) return;  // cleared: the next frame starts over
     measure(p, p.next_unmeasured, slice.lines, hint_font);
-    if (std::chrono::steady_clock::now() - start >= kMeasureBudget) return;
+    if (platform::monotonic_now() - start >= kMeasureBudget) return;
   }
 }
 
