@@ -16,7 +16,12 @@ class SimWinUsb : public ::testing::Test {
  protected:
   void SetUp() override {
     auto& root = machine->add_controller().root_hub();
-    dev = &root.attach(1, sim::device(0x1209, 0x0001));
+    dev = &root.attach(1, sim::device(0x1209, 0x0001)
+                              .config(sim::ConfigBuilder()
+                                          .interface(0, 0, 0xFF, 0, 0)
+                                          .endpoint(0x81, 2, 512, 0)
+                                          .endpoint(0x82, 2, 512, 0)
+                                          .endpoint(0x02, 2, 512, 0)));
     other = &root.attach(2, sim::device(0x1209, 0x0002));
     sim::install(machine);
     const auto paths = platform::device_interface_paths(platform::kGuidUsbDevice);
@@ -90,6 +95,22 @@ TEST_F(SimWinUsb, ARequestTheDeviceNeverAnswersTimesOut) {
   EXPECT_EQ(vendor(handle, kOther).error().message, "Control IN failed: WIN32_ERROR(121)");
   EXPECT_EQ(vendor(handle, {0xC0, 0x7F, 0, 0}).error().message, "Control IN failed: WIN32_ERROR(31)");  // unknown: stall
   EXPECT_EQ(vendor(handle)->size(), 4u);
+}
+
+TEST_F(SimWinUsb, OnlyTheInterfacesPipesInTheirDirectionTakeTransfers) {
+  dev->winusb.in_steady[0x81] = {1};
+  dev->winusb.in_steady[0x83] = {1};  // data, but no such endpoint
+  EXPECT_EQ(read_text(0x81, 64), "01");
+  EXPECT_EQ(read_text(0x83, 64), "ReadPipe EP 0x83 failed: WIN32_ERROR(87)");
+  EXPECT_EQ(read_text(0x02, 64), "ReadPipe EP 0x02 failed: WIN32_ERROR(87)");
+  const auto written = [&](std::uint8_t ep) {
+    const auto r = write_pipe(handle, ep, Bytes{1, 2}, 3);
+    return r ? fmt::format("{} bytes", *r) : r.error().message;
+  };
+  EXPECT_EQ(written(0x02), "2 bytes");
+  EXPECT_EQ(written(0x81), "WritePipe EP 0x81 failed: WIN32_ERROR(87)");
+  EXPECT_EQ(written(0x03), "WritePipe EP 0x03 failed: WIN32_ERROR(87)");
+  EXPECT_EQ(dev->winusb.written.size(), 1u);  // nothing reached another pipe
 }
 
 TEST_F(SimWinUsb, AShortReadLeavesTheRestOfThePacketForTheNextRead) {

@@ -29,6 +29,16 @@ std::uint32_t timeout_of(const sim::Machine::Impl::WinUsbOpen& open, std::uint8_
 
 std::uint32_t count_of(std::size_t n) { return static_cast<std::uint32_t>(n); }
 
+// Whether the device's first configuration has an endpoint at `pipe`: WinUSB
+// refuses any other pipe id, an IN address to a write and an OUT one to a read.
+bool has_pipe(const sim::Device& d, std::uint8_t pipe) {
+  if (d.configs.empty()) return false;
+  const sim::Bytes& c = d.configs.front();
+  for (std::size_t i = 0; i + 2 <= c.size() && c[i] >= 2; i += c[i])
+    if (c[i + 1] == 5 && i + 3 <= c.size() && c[i] >= 7 && c[i + 2] == pipe) return true;
+  return false;
+}
+
 // The steps every pipe transfer shares: the open interface, the call log, a
 // stalled pipe and the faults; `body` does the transfer itself.
 template <class Body>
@@ -42,6 +52,8 @@ bool pipe_transfer(const char* op, sim::FaultOn on, WinUsbInterface iface, std::
   if (!open) return failed(kErrorInvalidHandle);
   m.log({op, open->path, count_of(size), pipe, 0, {}, count_of(size), timeout_of(*open, pipe)});
   sim::Device& d = *open->device;
+  if (!has_pipe(d, pipe) || ((pipe & 0x80) != 0) != (on == sim::FaultOn::ReadPipe))
+    return failed(kErrorInvalidParameter);
   if (d.winusb.stalled.count(pipe)) return failed(kErrorGenFailure);
   const sim::Fault* fault = m.take_fault(on, 0, open->path, pipe, std::nullopt);
   if (fault && fault->action == sim::FaultAction::Fail) return failed(fault->error);

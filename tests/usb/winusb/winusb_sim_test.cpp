@@ -16,7 +16,13 @@ class WinUsb : public ::testing::Test {
  protected:
   void SetUp() override {
     auto& root = machine->add_controller().root_hub();
-    dev = &root.attach(1, sim::device(0x1209, 0x0001).strings3("Maker", "Gadget", "SN1"));
+    dev = &root.attach(1, sim::device(0x1209, 0x0001)
+                              .strings3("Maker", "Gadget", "SN1")
+                              .config(sim::ConfigBuilder()
+                                          .interface(0, 0, 0xFF, 0, 0)
+                                          .endpoint(0x81, 2, 512, 0)
+                                          .endpoint(0x02, 2, 512, 0)
+                                          .endpoint(0x03, 2, 512, 0)));
     other = &root.attach(2, sim::device(0x1209, 0x0002));
     other->service = "HidUsb";
     sim::install(machine);
