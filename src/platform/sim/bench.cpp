@@ -36,6 +36,7 @@ Device mouse() {
       .release(0x7200)
       .strings3("Logitech", "USB Optical Mouse", "")
       .config(ConfigBuilder(1, 0xA0, 50).interface(0, 0, 3, 1, 2).raw(hid_descriptor(67)).endpoint(0x81, 3, 4, 10))
+      .max_packet0(8)  // low speed allows no other
       .at_speed(0)
       .named("USB Input Device")
       .class_driver("HidUsb");
@@ -140,7 +141,7 @@ Device webcam() {
                              .endpoint(0x87, 3, 16, 8)
                              .interface(1, 0, 0x0E, 2, 0)
                              .interface(1, 1, 0x0E, 2, 0).endpoint(0x81, 5, 0x00C0, 1)
-                             .interface(1, 2, 0x0E, 2, 0).endpoint(0x81, 5, 0x0B20, 1)  // 3 x 800 bytes per microframe
+                             .interface(1, 2, 0x0E, 2, 0).endpoint(0x81, 5, 0x0B20, 1)  // 2 x 800 bytes per microframe
                              .raw({8, 0x0B, 2, 2, 0x01, 0x00, 0x00, 0})  // audio function
                              .interface(2, 0, 1, 1, 0)
                              .interface(3, 0, 1, 2, 0)
@@ -232,11 +233,11 @@ std::shared_ptr<Machine> make_bench() {
   auto& xhci = m->add_controller(10).root_hub();
   xhci.attach(1, mouse()).selective_suspend.emplace("1");
   xhci.attach(2, keyboard());
-  auto& hub = xhci.attach_hub(3, device(0x05E3, 0x0610).release(0x9223).strings3("GenesysLogic", "USB2.0 Hub", "")
+  auto& hub = xhci.attach_hub(3, device(0x05E3, 0x0610).release(0x9223).cls(9, 0, 1).strings3("GenesysLogic", "USB2.0 Hub", "")
                                      .config(ConfigBuilder(1, 0xE0, 50).interface(0, 0, 9, 0, 1).endpoint(0x81, 3, 1, 12)),
                               4);
   hub.attach(1, printer());
-  auto& inner = hub.attach_hub(2, device(0x1A40, 0x0101).release(0x0111).strings3("", "USB 2.0 Hub [MTT]", "")
+  auto& inner = hub.attach_hub(2, device(0x1A40, 0x0101).release(0x0111).cls(9, 0, 2).strings3("", "USB 2.0 Hub [MTT]", "")
                                       .config(ConfigBuilder(1, 0xE0, 50).interface(0, 0, 9, 0, 2).endpoint(0x81, 3, 1, 12)),
                                4);
   inner.attach(1, card_reader());
