@@ -59,7 +59,7 @@ Device printer() {
   Device d = device(0x03F0, 0x2B17)
                  .release(0x0100)
                  .strings3("Hewlett-Packard", "HP LaserJet 1020", "KJ1ABC2")
-                 .config(ConfigBuilder(1, 0xC0, 1).interface(0, 0, 7, 1, 2).endpoint(0x01, 2, 64, 0).endpoint(0x81, 2, 64, 0))
+                 .config(ConfigBuilder(1, 0xC0, 1).interface(0, 0, 7, 1, 2).endpoint(0x01, 2, 512, 0).endpoint(0x81, 2, 512, 0))
                  .named("USB Printing Support");
   d.service = "usbprint";
   return d;

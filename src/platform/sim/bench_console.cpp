@@ -23,10 +23,10 @@ Device console_bench_device() {
                  .strings3("Kelvandor", "Console Bench", "CB-0001")
                  .config(ConfigBuilder(1, 0x80, 50)
                              .interface(0, 0, 0xFF, 0, 0)
-                             .endpoint(0x81, 2, 64, 0)
-                             .endpoint(0x02, 2, 64, 0)
+                             .endpoint(0x81, 2, 512, 0)
+                             .endpoint(0x02, 2, 512, 0)
                              .endpoint(0x83, 3, 8, 10)
-                             .endpoint(0x04, 2, 64, 0))
+                             .endpoint(0x04, 2, 512, 0))
                  .at_speed(2)
                  .named("Console Bench");
   auto& w = d.winusb;
