@@ -35,20 +35,6 @@ std::uint32_t write_name(std::span<std::uint8_t> out, std::size_t header, std::s
 
 std::u16string to_units(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
-// Endpoints of the first alternate settings of the first configuration: the
-// pipes a configured device has open.
-std::vector<Bytes> open_pipes(const Device& d) {
-  std::vector<Bytes> pipes;
-  if (d.configs.empty()) return pipes;
-  const Bytes& c = d.configs[0];
-  bool in_alt0 = false;
-  for (std::size_t pos = 9; pos + 1 < c.size() && c[pos] >= 2 && pos + c[pos] <= c.size(); pos += c[pos]) {
-    if (c[pos + 1] == 4 && c[pos] >= 4) in_alt0 = c[pos + 3] == 0;
-    if (c[pos + 1] == 5 && c[pos] >= 7 && in_alt0) pipes.emplace_back(c.begin() + static_cast<long>(pos), c.begin() + static_cast<long>(pos + 7));
-  }
-  return pipes;
-}
-
 // Whether the input fits the request: the root-hub name and the node
 // information take none, the others their request record's fixed part.
 bool input_fits(std::uint32_t code, std::size_t size) {
@@ -62,6 +48,18 @@ bool input_fits(std::uint32_t code, std::size_t size) {
 }
 
 }  // namespace
+
+std::vector<Bytes> open_pipes(const Device& d) {
+  std::vector<Bytes> pipes;
+  if (d.configs.empty()) return pipes;
+  const Bytes& c = d.configs[0];
+  bool in_alt0 = false;
+  for (std::size_t pos = 9; pos + 1 < c.size() && c[pos] >= 2 && pos + c[pos] <= c.size(); pos += c[pos]) {
+    if (c[pos + 1] == 4 && c[pos] >= 4) in_alt0 = c[pos + 3] == 0;
+    if (c[pos + 1] == 5 && c[pos] >= 7 && in_alt0) pipes.emplace_back(c.begin() + static_cast<long>(pos), c.begin() + static_cast<long>(pos + 7));
+  }
+  return pipes;
+}
 
 std::optional<Bytes> standard_descriptor(const Device& d, std::uint16_t value) {
   const std::uint8_t type = static_cast<std::uint8_t>(value >> 8);

@@ -82,6 +82,9 @@ struct Machine::Impl {
   Fault last_fault_copy;
 };
 
+// Endpoint descriptors of the first alternate settings of the first
+// configuration: the pipes a configured device has open (hub_driver.cpp).
+std::vector<Bytes> open_pipes(const Device& d);
 // Hub-driver replies (hub_driver.cpp).
 bool answer_hub_ioctl(Machine::Impl& m, const OpenObject& obj, std::uint32_t code, std::span<const std::uint8_t> in,
                       std::span<std::uint8_t> out, std::uint32_t& returned, std::uint32_t& error);

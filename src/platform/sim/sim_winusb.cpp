@@ -29,14 +29,11 @@ std::uint32_t timeout_of(const sim::Machine::Impl::WinUsbOpen& open, std::uint8_
 
 std::uint32_t count_of(std::size_t n) { return static_cast<std::uint32_t>(n); }
 
-// Whether the device's first configuration has an endpoint at `pipe`: WinUSB
-// refuses any other pipe id, an IN address to a write and an OUT one to a read.
+// Whether `pipe` is one the configured device has open: WinUSB refuses any
+// other pipe id, an IN address to a write and an OUT one to a read.
 bool has_pipe(const sim::Device& d, std::uint8_t pipe) {
-  if (d.configs.empty()) return false;
-  const sim::Bytes& c = d.configs.front();
-  for (std::size_t i = 0; i + 2 <= c.size() && c[i] >= 2; i += c[i])
-    if (c[i + 1] == 5 && i + 3 <= c.size() && c[i] >= 7 && c[i + 2] == pipe) return true;
-  return false;
+  const auto pipes = sim::open_pipes(d);
+  return std::any_of(pipes.begin(), pipes.end(), [&](const sim::Bytes& e) { return e[2] == pipe; });
 }
 
 // The steps every pipe transfer shares: the open interface, the call log, a
