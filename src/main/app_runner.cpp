@@ -69,13 +69,15 @@ void frame_drawn(FramePacer& pacer, std::uint64_t digest) {
 bool runner_loop_pass(RunnerLoop& loop, RepaintSignal& repaint, const PassSteps& steps) {
   const bool repaint_requested = take_repaint_request(repaint);
   const bool frame_wanted = take_next_frame_wanted();
-  // A key change still queued is input that has not been seen yet.
-  const bool frame_owed = repaint_requested || frame_wanted || keys_queued(loop.keys);
+  // Input still queued has not been seen yet.
+  const bool frame_owed = repaint_requested || frame_wanted || input_queued(loop.input);
   const WaitMode how = next_wait(loop.pacer, frame_owed, ImGui::GetIO().WantTextInput);
   const EventsTaken events = steps.take_events(how);
   if (events.closing) return false;
-  const bool key_input = apply_queued_keys(loop.keys, ImGui::GetIO()) > 0;
-  events_taken(loop.pacer, how, events.handled || key_input);
+  if (steps.key_held) release_modifiers_reported_up(loop.input, steps.key_held);
+  if (steps.begin_frame) steps.begin_frame();
+  const bool input = apply_queued_input(loop.input, ImGui::GetIO()) > 0;
+  events_taken(loop.pacer, how, events.handled || input);
   frame_drawn(loop.pacer, steps.draw());
   return true;
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "jobs/repaint.h"
-#include "main/key_queue.h"
+#include "main/input_queue.h"
 #include "support/error.h"
 
 struct ImDrawData;
@@ -118,7 +118,7 @@ void frame_drawn(FramePacer& pacer, std::uint64_t digest);
 // What the loop carries from one pass to the next.
 struct RunnerLoop {
   FramePacer pacer;
-  KeyQueue keys;
+  InputQueue input;
 };
 
 // What taking the events came to.
@@ -130,21 +130,26 @@ struct EventsTaken {
 // The window system's part of a pass.
 struct PassSteps {
   // Takes the events the way `how` says: a poll, or a sleep until one comes
-  // (for WaitWithTimeout at most kCaretWakeSeconds). Key input, and on
-  // Windows mouse button input, goes to the loop's key queue meanwhile.
+  // (for WaitWithTimeout at most kCaretWakeSeconds). Key, button and pointer
+  // input goes to the loop's input queue meanwhile.
   std::function<EventsTaken(WaitMode how)> take_events;
-  // Draws the frame: the backends' NewFrame, then draw_app_frame. Returns
-  // its draw_data_digest. Neither backend touches what the loop queued in its
-  // NewFrame.
+  // The keyboard's own state of a key as of the events taken, where a key's
+  // release may never come as an event (Windows); empty where every one
+  // comes.
+  std::function<bool(int key)> key_held;
+  // The backends' NewFrame, which read the mouse as it is now; the queue's
+  // input goes over it. Empty where there is no backend.
+  std::function<void()> begin_frame;
+  // Draws the frame: draw_app_frame. Returns its draw_data_digest.
   std::function<std::uint64_t()> draw;
 };
 
 // One pass: takes both frame requests, the repaint signal's and
 // take_next_frame_wanted's (so that neither carries over to a later pass),
-// and decides with them, and with any key input still queued, how to take
-// the events; takes them; hands ImGui this frame's key input; draws; and
-// notes the frame's digest. False, with nothing drawn, when the window is
-// closing.
+// and decides with them, and with any input still queued, how to take the
+// events; takes them; queues the releases key_held shows were never sent;
+// begins the frame; hands ImGui this frame's input; draws; and notes the
+// frame's digest. False, with nothing drawn, when the window is closing.
 bool runner_loop_pass(RunnerLoop& loop, RepaintSignal& repaint, const PassSteps& steps);
 
 // A hash of what a frame draws: every draw list's vertices and indices, and

@@ -39,7 +39,7 @@ static_assert(kGlfwModifierKeys.super[0] == GLFW_KEY_LEFT_SUPER && kGlfwModifier
 // What the callbacks write to, through glfwGetWindowUserPointer.
 struct WindowEvents {
   bool handled = false;  // by the last poll or wait
-  KeyQueue* keys = nullptr;
+  InputQueue* input = nullptr;
 };
 
 WindowEvents* events_of(GLFWwindow* window) { return static_cast<WindowEvents*>(glfwGetWindowUserPointer(window)); }
@@ -63,20 +63,39 @@ void watch_events(GLFWwindow* window, WindowEvents* events) {
   glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { note_event(w); });
 }
 
-// Set after the ImGui backend, in place of its key and character callbacks:
-// keys and characters go to the loop's queue, not straight to ImGui. GLFW
-// itself releases the keys held when the window loses the focus.
-void queue_key_input(GLFWwindow* window) {
+// The loop's input queue, when the window still has one.
+InputQueue* queue_of(GLFWwindow* window) {
+  WindowEvents* events = events_of(window);
+  return events != nullptr ? events->input : nullptr;
+}
+
+// Set after the ImGui backend, in place of its key, character and mouse
+// button callbacks: that input goes to the loop's queue, not straight to
+// ImGui, and so do the pointer's moves, which place each button's change.
+// GLFW itself releases the keys and buttons held when the window loses the
+// focus.
+void queue_input(GLFWwindow* window) {
   glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
     note_event(w);
-    WindowEvents* events = events_of(w);
-    if (events == nullptr || events->keys == nullptr || action == GLFW_REPEAT) return;
-    queue_key(*events->keys, key, action == GLFW_PRESS);
+    if (InputQueue* queue = queue_of(w); queue != nullptr && action != GLFW_REPEAT)
+      queue_key(*queue, key, action == GLFW_PRESS);
   });
   glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int code_point) {
     note_event(w);
-    WindowEvents* events = events_of(w);
-    if (events != nullptr && events->keys != nullptr) queue_character(*events->keys, code_point);
+    if (InputQueue* queue = queue_of(w)) queue_character(*queue, code_point);
+  });
+  glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
+    note_event(w);
+    if (InputQueue* queue = queue_of(w)) queue_mouse_button(*queue, button, action == GLFW_PRESS);
+  });
+  glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
+    note_event(w);
+    if (InputQueue* queue = queue_of(w)) queue_pointer_move(*queue, {static_cast<float>(x), static_cast<float>(y)});
+  });
+  // The backend's own, which also calls ours of watch_events.
+  glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
+    ImGui_ImplGlfw_CursorEnterCallback(w, entered);
+    if (InputQueue* queue = queue_of(w); queue != nullptr && entered == GLFW_FALSE) queue_pointer_left(*queue);
   });
 }
 
@@ -107,8 +126,8 @@ struct GlfwSession {
 
 Result<void> run_app(std::string_view app_name, const WindowOptions& options, const CreateAppFn& create) {
   // Before the session, so that they outlast the window and its callbacks.
-  RunnerLoop loop{.pacer = {}, .keys = {.modifiers = kGlfwModifierKeys}};
-  WindowEvents events{.handled = false, .keys = &loop.keys};
+  RunnerLoop loop{.pacer = {}, .input = {.modifiers = kGlfwModifierKeys}};
+  WindowEvents events{.handled = false, .input = &loop.input};
   GlfwSession session;
   if (glfwInit() != GLFW_TRUE) return fail("cannot start the window system: {}", last_glfw_error());
   session.glfw_ready = true;
@@ -129,7 +148,7 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
   session.imgui_ready = true;
   if (!ImGui_ImplGlfw_InitForOpenGL(window, true)) return fail("cannot attach the GUI to the window");
   session.glfw_backend_ready = true;
-  queue_key_input(window);
+  queue_input(window);
   if (!ImGui_ImplOpenGL3_Init(nullptr)) return fail("cannot set up OpenGL drawing");
   session.gl_backend_ready = true;
 
@@ -150,12 +169,13 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
             }
             return EventsTaken{.handled = events.handled, .closing = glfwWindowShouldClose(window) == GLFW_TRUE};
           },
-      .draw =
-          [&] {
+      .key_held = {},
+      .begin_frame =
+          [] {
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplGlfw_NewFrame();
-            return draw_app_frame(*app, gui);
           },
+      .draw = [&] { return draw_app_frame(*app, gui); },
   };
   while (glfwWindowShouldClose(window) == GLFW_FALSE && runner_loop_pass(loop, *session.repaint, steps)) {
     int width = 0;

@@ -14,7 +14,7 @@
 
 #include "main/app_runner.h"
 #include "main/runner_frame.h"
-#include "main/key_queue.h"
+#include "main/input_queue.h"
 #include "platform/platform.h"
 
 // Declared by imgui_impl_win32.h only in a comment, so that the header does
@@ -24,6 +24,7 @@ extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND hwnd, UINT msg
 namespace varnokt {
 namespace {
 
+static_assert(kWmMouseMove == WM_MOUSEMOVE && kWmMouseLeave == WM_MOUSELEAVE);
 static_assert(kWmKillFocus == WM_KILLFOCUS && kWmCaptureChanged == WM_CAPTURECHANGED && kWmKeyDown == WM_KEYDOWN &&
               kWmKeyUp == WM_KEYUP && kWmChar == WM_CHAR && kWmSysKeyDown == WM_SYSKEYDOWN && kWmSysKeyUp == WM_SYSKEYUP);
 static_assert(kWmLButtonDown == WM_LBUTTONDOWN && kWmLButtonUp == WM_LBUTTONUP && kWmLButtonDblClk == WM_LBUTTONDBLCLK &&
@@ -41,7 +42,7 @@ struct WindowState {
   LONG min_outer_width = 0;
   LONG min_outer_height = 0;
   bool close_requested = false;
-  KeyQueue* keys = nullptr;
+  InputQueue* input = nullptr;
 };
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
@@ -65,7 +66,7 @@ SIZE outer_size(int width, int height) {
 // The window holds the mouse while a button is down, so that a drag past its
 // edge still moves and its release still comes here: what the ImGui backend
 // does with the button messages, which it no longer sees.
-void win32_follow_buttons_with_capture(HWND hwnd, const KeyQueue& queue) {
+void win32_follow_buttons_with_capture(HWND hwnd, const InputQueue& queue) {
   if (mouse_buttons_held(queue)) {
     if (GetCapture() == nullptr) SetCapture(hwnd);
   } else if (GetCapture() == hwnd) {
@@ -77,10 +78,10 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) 
   auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   // Key and mouse button input goes to the loop's queue instead of the ImGui
   // backend, and on to DefWindowProc as before (Alt+F4).
-  const bool queued = state != nullptr && state->keys != nullptr &&
-                      queue_win32_message(*state->keys, msg, static_cast<std::uint64_t>(wparam),
+  const bool queued = state != nullptr && state->input != nullptr &&
+                      queue_win32_message(*state->input, msg, static_cast<std::uint64_t>(wparam),
                                           static_cast<std::int64_t>(lparam));
-  if (queued && win32_button_message(msg)) win32_follow_buttons_with_capture(hwnd, *state->keys);
+  if (queued && win32_button_message(msg)) win32_follow_buttons_with_capture(hwnd, *state->input);
   if (!queued && ImGui_ImplWin32_WndProcHandler(hwnd, msg, wparam, lparam) != 0) return 1;
   switch (msg) {
     case WM_GETMINMAXINFO:
@@ -245,8 +246,8 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
 
   std::unique_ptr<App> app = create(gui);
   if (!app) return fail("the application was not created");
-  RunnerLoop loop{.pacer = {}, .keys = {.modifiers = kWin32ModifierKeys}};
-  state.keys = &loop.keys;
+  RunnerLoop loop{.pacer = {}, .input = {.modifiers = kWin32ModifierKeys}};
+  state.input = &loop.input;
   bool quit = false;
   const PassSteps steps{
       .take_events =
@@ -271,12 +272,15 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
             taken.closing = quit || state.close_requested;
             return taken;
           },
-      .draw =
-          [&] {
+      // As of the messages taken: Windows may send no key-up for a Shift
+      // or a Windows key.
+      .key_held = [](int key) { return (GetKeyState(key) & 0x8000) != 0; },
+      .begin_frame =
+          [] {
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplWin32_NewFrame();
-            return draw_app_frame(*app, gui);
           },
+      .draw = [&] { return draw_app_frame(*app, gui); },
   };
   while (!quit && !state.close_requested && runner_loop_pass(loop, *session.repaint, steps)) {
     RECT client{};
@@ -289,7 +293,7 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
     if (gui.after_render) gui.after_render(client.right - client.left, client.bottom - client.top);
     SwapBuffers(session.dc);
   }
-  state.keys = nullptr;  // `loop` goes before the window
+  state.input = nullptr;  // `loop` goes before the window
 
   app->save();
   app->on_exit();

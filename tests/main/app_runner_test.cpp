@@ -120,10 +120,10 @@ class RunnerLoopPass : public ::testing::Test {
  protected:
   void SetUp() override {
     loop.pacer = settled();
-    loop.keys.modifiers = kGlfwModifierKeys;
+    loop.input.modifiers = kGlfwModifierKeys;
     take_next_frame_wanted();  // nothing left over from another test
   }
-  bool pass(const std::function<void(KeyQueue&)>& events = {}) {
+  bool pass(const std::function<void(InputQueue&)>& events = {}) {
     return test::headless_pass(loop, *repaint, [&] { gui.frame(draw); }, events);
   }
   int passes_until_asleep() {
@@ -147,7 +147,7 @@ TEST_F(RunnerLoopPass, EachFrameRequestDrawsTheFramesOfAWakeUp) {
   const std::vector<std::pair<std::string, std::function<void()>>> requests = {
       {"repaint", [&] { request_repaint(*repaint); }},
       {"next frame wanted", [] { want_next_frame(); }},
-      {"key still queued", [&] { queue_key(loop.keys, ImGuiKey_Tab, true); }},
+      {"key still queued", [&] { queue_key(loop.input, ImGuiKey_Tab, true); }},
   };
   arm_repaint(*repaint, [] {});
   for (const auto& [name, ask] : requests) {
@@ -187,14 +187,14 @@ TEST_F(RunnerLoopPass, AKeyTappedWithinOneFrameIsPressedInOneFrameAndReleasedInT
     if (ImGui::IsKeyPressed(down, false)) seen.push_back("pressed");
     if (ImGui::IsKeyReleased(down)) seen.push_back("released");
   };
-  ASSERT_TRUE(pass([&](KeyQueue& keys) {
+  ASSERT_TRUE(pass([&](InputQueue& keys) {
     queue_key(keys, down, true);
     queue_key(keys, down, false);
   }));
   EXPECT_EQ(seen, std::vector<std::string>{"pressed"});
   ASSERT_TRUE(pass());
   EXPECT_EQ(seen, (std::vector<std::string>{"pressed", "released"}));
-  EXPECT_FALSE(keys_queued(loop.keys));
+  EXPECT_FALSE(input_queued(loop.input));
 }
 
 // The digest of a frame that draws `text` at `at` (clipped to `clip` wide).

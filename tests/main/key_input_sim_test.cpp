@@ -4,6 +4,7 @@
 // what a slow tap does.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 #include <string_view>
 
@@ -31,43 +32,69 @@ class FastKeys : public test::BenchFrameTest {
     io.KeyMap[ImGuiKey_Space] = kSpace;
     io.KeyMap[ImGuiKey_A] = kA;
     io.KeyMap[ImGuiKey_DownArrow] = kDown;
-    loop.keys.modifiers = kGlfwModifierKeys;
+    loop.input.modifiers = kGlfwModifierKeys;
     settle();
   }
 
   // Input that arrives at once, then the frames until the loop sleeps.
-  void arrive(const std::function<void(KeyQueue&)>& input) {
-    ASSERT_TRUE(test::headless_pass(loop, *gui.repaint, [&] { frame(); }, input));
+  void arrive(const std::function<void(InputQueue&)>& input) {
+    ASSERT_TRUE(test::headless_pass(loop, *gui.repaint, [&] { frame(); }, input, {}, [&] { backend_new_frame(); }));
     settle();
   }
   void settle() {
     int frames = 0;
-    while (test::headless_pass(loop, *gui.repaint, [&] { frame(); }))
+    while (test::headless_pass(loop, *gui.repaint, [&] { frame(); }, {}, {}, [&] { backend_new_frame(); }))
       ASSERT_LT(++frames, 10 * kMaxSettleFrames);
   }
+  // What ImGui_ImplGlfw_NewFrame hands ImGui: the pointer where it is now,
+  // and the left button down now or pressed since the last frame.
+  void backend_new_frame() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = pointer_now;
+    io.MouseDown[0] = button_down_now || button_pressed_since;
+    button_pressed_since = false;
+  }
   void tap(int key) {
-    arrive([key](KeyQueue& keys) {
+    arrive([key](InputQueue& keys) {
       queue_key(keys, key, true);
       queue_key(keys, key, false);
     });
   }
-  // Each letter's key goes down, types it and comes up, all at once.
+  // Each character's key goes down, types it and comes up, all at once.
   void type_fast(std::string_view text) {
-    arrive([text](KeyQueue& keys) {
-      for (const char c : text) {
-        const int key = kA + (c - 'a');
-        queue_key(keys, key, true);
-        queue_character(keys, static_cast<std::uint32_t>(c));
-        queue_key(keys, key, false);
-      }
-    });
+    arrive([text](InputQueue& keys) { queue_typing(keys, text); });
+  }
+  static void queue_typing(InputQueue& keys, std::string_view text) {
+    for (const char c : text) {
+      const int key = c >= 'a' && c <= 'z' ? kA + (c - 'a') : c;  // GLFW's codes of digits and '.' are themselves
+      queue_key(keys, key, true);
+      queue_character(keys, static_cast<std::uint32_t>(c));
+      queue_key(keys, key, false);
+    }
+  }
+  // A click as the GLFW runner queues it (the pointer's move, the press and
+  // the release) and as the backend sees it meanwhile.
+  static PointerPos to_pointer(ImVec2 at) { return {at.x, at.y}; }
+  void queue_move(InputQueue& keys, std::string_view key) {
+    pointer_now = recorded_rect(key)->GetCenter();
+    queue_pointer_move(keys, to_pointer(pointer_now));
+  }
+  void queue_click(InputQueue& keys, std::string_view key) {
+    queue_move(keys, key);
+    queue_mouse_button(keys, 0, true);
+    queue_mouse_button(keys, 0, false);
+    button_pressed_since = true;
   }
   void click(std::string_view key) {
-    harness.click(recorded_rect(key)->GetCenter(), [&] { update_frame(app, gui); });
+    pointer_now = recorded_rect(key)->GetCenter();
+    harness.click(pointer_now, [&] { update_frame(app, gui); });
     settle();
   }
 
   RunnerLoop loop;
+  ImVec2 pointer_now{-FLT_MAX, -FLT_MAX};
+  bool button_down_now = false;
+  bool button_pressed_since = false;
 };
 
 // From a clicked row, each Down moves the focus one row on; Space then
@@ -86,7 +113,7 @@ TEST_F(FastKeys, CtrlATappedWithinAFrameSelectsTheWholeFilter) {
   click("filter");
   type_fast("mouse");
   ASSERT_EQ(app.filter, "mouse");
-  arrive([](KeyQueue& keys) {
+  arrive([](InputQueue& keys) {
     queue_key(keys, kLeftCtrl, true);
     queue_key(keys, kA, true);
     queue_key(keys, kA, false);
@@ -100,14 +127,40 @@ TEST_F(FastKeys, CtrlATappedWithinAFrameSelectsTheWholeFilter) {
   type_fast("hub");
   EXPECT_EQ(app.filter, "hub");
   // As xdotool sends it: Ctrl comes first, alone, and is let go before A.
-  arrive([](KeyQueue& keys) { queue_key(keys, kLeftCtrl, true); });
-  arrive([](KeyQueue& keys) {
+  arrive([](InputQueue& keys) { queue_key(keys, kLeftCtrl, true); });
+  arrive([](InputQueue& keys) {
     queue_key(keys, kA, true);
     queue_key(keys, kLeftCtrl, false);
     queue_key(keys, kA, false);
   });
   type_fast("keyb");
   EXPECT_EQ(app.filter, "keyb");
+}
+
+// Typed into the Session tab's Path, then at once a click on the filter and
+// more typing, all before the next frame: the Path keeps every character
+// typed before the click, and the filter gets those typed after it. The
+// pointer goes to the filter before the typing, or with the click. Meanwhile
+// the backend's NewFrame reads the pointer on the filter and the press.
+TEST_F(FastKeys, TypedTextReachesItsFieldBeforeAClickMovesTheFocus) {
+  click("device_row_0");
+  app.current_tab = Tab::Session;
+  frame();  // the tab set here, with no event: its fields are laid out in
+  frame();  // the frames after it
+  for (const bool move_first : {true, false}) {
+    SCOPED_TRACE(move_first ? "the pointer on the filter first" : "the pointer moved with the click");
+    app.session_path.clear();  // each while its field is not the one in use,
+    click("session_path");     // which would write its own text back
+    app.filter.clear();
+    arrive([&](InputQueue& keys) {
+      if (move_first) queue_move(keys, "filter");
+      queue_typing(keys, "report_mouse_unit7.json");
+      queue_click(keys, "filter");
+      queue_typing(keys, "hub");
+    });
+    EXPECT_EQ(app.session_path, "report_mouse_unit7.json");
+    EXPECT_EQ(app.filter, "hub");
+  }
 }
 
 }  // namespace

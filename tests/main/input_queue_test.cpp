@@ -1,0 +1,638 @@
+#include "main/input_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "main/app_runner.h"
+#include "support/imgui_harness.h"
+#include "support/runner_pass.h"
+
+namespace varnokt {
+namespace {
+
+// GLFW's codes for the keys these tests use.
+constexpr int kA = 65, kB = 66, kC = 67, kDown = 264;
+constexpr int kLeftShift = 340, kLeftCtrl = 341, kLeftAlt = 342, kLeftSuper = 343, kRightCtrl = 345;
+
+// What ImGui is handed in one frame: the keys down, the mouse buttons down
+// (M0 the left), the modifiers, the characters and, where the pointer is
+// known, the pointer, e.g. "LCtrl A ^ctrl", "LCtrl M0 ^ctrl", "B 'b'" or
+// "M0 @10,20".
+std::string frame_state(ImGuiIO& io, const std::map<int, std::string>& names, bool pointer = false) {
+  std::string out;
+  const auto add = [&out](std::string_view part) {
+    if (!out.empty()) out += ' ';
+    out += part;
+  };
+  for (const auto& [code, name] : names)
+    if (io.KeysDown[code]) add(name);
+  constexpr std::array<const char*, kMouseButtons> kButtonNames = {"M0", "M1", "M2", "M3", "M4"};
+  for (int button = 0; button < kMouseButtons; ++button)
+    if (io.MouseDown[button]) add(kButtonNames[static_cast<std::size_t>(button)]);
+  if (io.KeyCtrl) add("^ctrl");
+  if (io.KeyShift) add("^shift");
+  if (io.KeyAlt) add("^alt");
+  if (io.KeySuper) add("^super");
+  if (!io.InputQueueCharacters.empty()) {
+    std::string text = "'";
+    for (const ImWchar c : io.InputQueueCharacters) {
+      char utf8[5];
+      text += ImTextCharToUtf8(utf8, static_cast<unsigned int>(c));
+    }
+    add(text + "'");
+  }
+  io.InputQueueCharacters.resize(0);  // as NewFrame takes them
+  if (pointer && ImGui::IsMousePosValid(&io.MousePos))
+    add("@" + std::to_string(static_cast<int>(io.MousePos.x)) + "," + std::to_string(static_cast<int>(io.MousePos.y)));
+  else if (pointer)
+    add("@outside");
+  return out;
+}
+
+// The frames it takes to hand the whole queue over, one state each.
+std::vector<std::string> frames_until_empty(InputQueue& queue, ImGuiIO& io, const std::map<int, std::string>& names,
+                                            bool pointer = false) {
+  std::vector<std::string> frames;
+  while (input_queued(queue) && frames.size() < 20) {
+    EXPECT_GT(apply_queued_input(queue, io), 0) << "a frame handed nothing over";
+    frames.push_back(frame_state(io, names, pointer));
+  }
+  return frames;
+}
+
+const std::map<int, std::string> kGlfwNames = {{kA, "A"},          {kB, "B"},         {kC, "C"},
+                                               {kDown, "Down"},    {kLeftShift, "LShift"}, {kLeftCtrl, "LCtrl"},
+                                               {kLeftAlt, "LAlt"}, {kLeftSuper, "LSuper"}, {kRightCtrl, "RCtrl"}};
+
+struct Press {
+  int key;
+};
+struct Release {
+  int key;
+};
+struct ButtonPress {
+  int button;
+};
+struct ButtonRelease {
+  int button;
+};
+struct Move {
+  float x;
+  float y;
+};
+struct Left {};   // the pointer left the window
+struct Frame {};  // a frame is drawn here, before the inputs after it arrive
+using Input = std::variant<Press, Release, ButtonPress, ButtonRelease, char32_t, Move, Left, Frame>;
+
+struct QueueCase {
+  const char* name;
+  std::vector<Input> inputs;
+  std::vector<std::string> frames;  // each frame's state, until the queue is empty
+};
+
+// Queues the inputs as they come, drawing a frame at each Frame{}, then
+// draws frames until the queue is empty.
+std::vector<std::string> frames_of(const std::vector<Input>& inputs, bool pointer) {
+  InputQueue queue{.modifiers = kGlfwModifierKeys};
+  ImGuiIO io;
+  std::vector<std::string> frames;
+  for (const Input& input : inputs) {
+    if (const auto* press = std::get_if<Press>(&input)) queue_key(queue, press->key, true);
+    if (const auto* release = std::get_if<Release>(&input)) queue_key(queue, release->key, false);
+    if (const auto* press = std::get_if<ButtonPress>(&input)) queue_mouse_button(queue, press->button, true);
+    if (const auto* release = std::get_if<ButtonRelease>(&input)) queue_mouse_button(queue, release->button, false);
+    if (const auto* ch = std::get_if<char32_t>(&input)) queue_character(queue, static_cast<std::uint32_t>(*ch));
+    if (const auto* move = std::get_if<Move>(&input)) queue_pointer_move(queue, {move->x, move->y});
+    if (std::holds_alternative<Left>(input)) queue_pointer_left(queue);
+    if (std::holds_alternative<Frame>(input)) {
+      apply_queued_input(queue, io);
+      frames.push_back(frame_state(io, kGlfwNames, pointer));
+    }
+  }
+  for (std::string& frame : frames_until_empty(queue, io, kGlfwNames, pointer)) frames.push_back(std::move(frame));
+  return frames;
+}
+
+TEST(InputQueue, HandsEachKeyAtMostOneChangePerFrameInOrder) {
+  const std::vector<QueueCase> cases = {
+      {"a tap", {Press{kDown}, Release{kDown}}, {"Down", ""}},
+      {"Ctrl+A tapped", {Press{kLeftCtrl}, Press{kA}, Release{kA}, Release{kLeftCtrl}}, {"A LCtrl ^ctrl", ""}},
+      {"Ctrl+A tapped, Ctrl let go first", {Press{kLeftCtrl}, Press{kA}, Release{kLeftCtrl}, Release{kA}},
+       {"A LCtrl ^ctrl", ""}},
+      {"Ctrl taken in a frame of its own, then A tapped and Ctrl let go",
+       {Press{kLeftCtrl}, Frame{}, Press{kA}, Release{kLeftCtrl}, Release{kA}},
+       {"LCtrl ^ctrl", "A LCtrl ^ctrl", ""}},
+      {"Ctrl after a key's press waits, after a release it does not",
+       {Press{kDown}, Press{kLeftCtrl}, Release{kDown}, Release{kLeftCtrl}},
+       {"Down", "LCtrl ^ctrl", ""}},
+      {"Ctrl+A then Ctrl+C, Ctrl held",
+       {Press{kLeftCtrl}, Press{kA}, Release{kA}, Press{kC}, Release{kC}, Release{kLeftCtrl}},
+       {"A LCtrl ^ctrl", "C LCtrl ^ctrl", ""}},
+      {"the right Ctrl", {Press{kRightCtrl}, Release{kRightCtrl}}, {"RCtrl ^ctrl", ""}},
+      {"every modifier",
+       {Press{kLeftShift}, Press{kLeftAlt}, Press{kLeftSuper}},
+       {"LShift LAlt LSuper ^shift ^alt ^super"}},
+      {"typed ab", {Press{kA}, U'a', Release{kA}, Press{kB}, U'b', Release{kB}}, {"A 'a'", "B 'b'", ""}},
+      {"typed aa", {Press{kA}, U'a', Release{kA}, Press{kA}, U'a', Release{kA}}, {"A 'a'", "", "A 'a'", ""}},
+      {"a held key's repeats", {Press{kA}, U'a', Press{kA}, U'a', Press{kA}, U'a', Release{kA}}, {"A 'aaa'", ""}},
+      {"characters with no keys", {U'é', U'🔊'}, {"'é🔊'"}},
+      {"a release of a key that is up", {Release{kA}}, {}},
+      {"codes out of range", {Press{-1}, Press{kKeyCodes}, Release{-1}}, {}},
+      {"a click", {ButtonPress{0}, ButtonRelease{0}}, {"M0", ""}},
+      {"a double click", {ButtonPress{0}, ButtonRelease{0}, ButtonPress{0}, ButtonRelease{0}}, {"M0", "", "M0", ""}},
+      {"two buttons at once", {ButtonPress{0}, ButtonPress{1}, ButtonRelease{0}, ButtonRelease{1}}, {"M0 M1", ""}},
+      {"Ctrl+click: Ctrl is still down when the click lands on the release",
+       {Press{kLeftCtrl}, ButtonPress{0}, ButtonRelease{0}, Release{kLeftCtrl}},
+       {"LCtrl ^ctrl", "LCtrl M0 ^ctrl", "LCtrl ^ctrl", ""}},
+      {"Ctrl+click, Ctrl let go first: the click lands without it, as it was done",
+       {Press{kLeftCtrl}, ButtonPress{0}, Release{kLeftCtrl}, ButtonRelease{0}},
+       {"LCtrl ^ctrl", "LCtrl M0 ^ctrl", "M0", ""}},
+      {"a key tapped and a click, in order", {Press{kA}, Release{kA}, ButtonPress{0}, ButtonRelease{0}},
+       {"A", "", "M0", ""}},
+      {"a press of a button still down, its release gone elsewhere",
+       {ButtonPress{0}, Frame{}, ButtonPress{0}, ButtonRelease{0}},
+       {"M0", "", "M0", ""}},
+      {"a release of a button that is up", {ButtonRelease{2}}, {}},
+      {"buttons out of range", {ButtonPress{-1}, ButtonPress{kMouseButtons}, ButtonRelease{-1}}, {}},
+  };
+  for (const QueueCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(frames_of(c.inputs, false), c.frames);
+  }
+}
+
+// A click keeps its place among the keys and characters, and acts where it
+// was pressed: the characters typed before it reach their field first, what
+// is typed after it goes where it put the focus, and the pointer's moves
+// after a press wait for the press's frame.
+TEST(InputQueue, AClickWaitsForTheInputBeforeItAndActsWhereItWasPressed) {
+  const std::vector<QueueCase> cases = {
+      {"typed ab, then a click elsewhere",
+       {Press{kA}, U'a', Release{kA}, Press{kB}, U'b', Release{kB}, Move{300, 40}, ButtonPress{0}, ButtonRelease{0}},
+       {"A 'a' @outside", "B 'b' @outside", "@300,40", "M0 @300,40", "@300,40"}},
+      {"characters with no keys, then a click", {U'x', U'y', Move{5, 6}, ButtonPress{0}, ButtonRelease{0}},
+       {"'xy' @5,6", "M0 @5,6", "@5,6"}},
+      {"a click, then typed a", {Move{5, 6}, ButtonPress{0}, ButtonRelease{0}, Press{kA}, U'a', Release{kA}},
+       {"@5,6", "M0 @5,6", "@5,6", "A 'a' @5,6", "@5,6"}},
+      {"a character typed while the button is down waits for the press's frame",
+       {Move{5, 6}, ButtonPress{0}, U'x', ButtonRelease{0}},
+       {"@5,6", "M0 @5,6", "M0 'x' @5,6", "@5,6"}},
+      {"pressed on A, let go on B", {Move{10, 10}, ButtonPress{0}, Move{200, 10}, ButtonRelease{0}},
+       {"@10,10", "M0 @10,10", "M0 @200,10", "@200,10"}},
+      {"a drag: the moves in a row are one, seen held before the release",
+       {Move{10, 10}, ButtonPress{0}, Move{20, 30}, Move{40, 60}, Move{80, 90}, ButtonRelease{0}},
+       {"@10,10", "M0 @10,10", "M0 @80,90", "@80,90"}},
+      {"a double click where it was pressed",
+       {Move{7, 8}, ButtonPress{0}, ButtonRelease{0}, ButtonPress{0}, ButtonRelease{0}, Move{100, 100}},
+       {"@7,8", "M0 @7,8", "@7,8", "M0 @7,8", "@7,8", "@100,100"}},
+      {"a move to where the pointer is is none", {Move{3, 4}, Frame{}, Move{3, 4}}, {"@3,4"}},
+      {"Shift held over a click", {Press{kLeftShift}, Move{9, 9}, ButtonPress{0}, ButtonRelease{0}, Release{kLeftShift}},
+       {"LShift ^shift @9,9", "LShift M0 ^shift @9,9", "LShift ^shift @9,9", "@9,9"}},
+      {"the pointer left the window", {Move{3, 4}, Frame{}, Left{}}, {"@3,4", "@outside"}},
+      {"the pointer left in a drag: the drag goes on past the edge",
+       {Move{3, 4}, ButtonPress{0}, Left{}, Move{-20, 4}, ButtonRelease{0}},
+       {"@3,4", "M0 @3,4", "M0 @-20,4", "@-20,4"}},
+  };
+  for (const QueueCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(frames_of(c.inputs, true), c.frames);
+  }
+}
+
+// Until the queue has seen the mouse, ImGui's mouse is left as it is.
+TEST(InputQueue, KeysAloneLeaveImGuisMouseAlone) {
+  InputQueue queue{.modifiers = kGlfwModifierKeys};
+  ImGuiIO io;
+  io.MousePos = ImVec2(12.0f, 34.0f);
+  io.MouseDown[0] = true;
+  queue_key(queue, kA, true);
+  apply_queued_input(queue, io);
+  EXPECT_EQ(io.MousePos.x, 12.0f);
+  EXPECT_TRUE(io.MouseDown[0]);
+}
+
+// A frame that changes no key leaves the modifiers as they were.
+TEST(InputQueue, CharactersAloneLeaveTheModifiers) {
+  InputQueue queue{.modifiers = kGlfwModifierKeys};
+  ImGuiIO io;
+  io.KeyCtrl = true;
+  queue_character(queue, 'x');
+  EXPECT_EQ(apply_queued_input(queue, io), 1);
+  EXPECT_TRUE(io.KeyCtrl);
+  EXPECT_EQ(apply_queued_input(queue, io), 0);
+}
+
+TEST(InputQueue, ReleasingAllKeysReleasesTheHeldOnesAfterWhatIsQueued) {
+  InputQueue queue{.modifiers = kGlfwModifierKeys};
+  ImGuiIO io;
+  queue_key(queue, kLeftCtrl, true);
+  queue_key(queue, kA, true);
+  queue_key(queue, kA, false);
+  release_all_keys(queue);
+  EXPECT_EQ(frames_until_empty(queue, io, kGlfwNames), (std::vector<std::string>{"A LCtrl ^ctrl", ""}));
+  EXPECT_TRUE(queue.down.none());
+  release_all_keys(queue);
+  EXPECT_FALSE(input_queued(queue));
+}
+
+// --- Win32 messages ----------------------------------------------------------
+
+constexpr std::uint64_t kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12, kVkDown = 0x28, kVkA = 0x41, kVkV = 0x56,
+                        kVkLWin = 0x5B;
+constexpr unsigned kWmMouseWheel = 0x020A, kWmMouseHWheel = 0x020E;
+constexpr std::uint64_t kMkLButton = 0x0001;  // wParam of a mouse message: the buttons held
+// wParam of an XBUTTON message: the side button in the high word.
+constexpr std::uint64_t side_button(std::uint64_t which) { return which << 16; }
+// lParam of a mouse message: where, in the client area, in two signed words.
+constexpr std::int64_t point_lparam(int x, int y) {
+  return (static_cast<std::int64_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x);
+}
+// lParam of a key message: its scan code, and the extended-key bit.
+constexpr std::int64_t key_lparam(int scan_code, bool extended = false) {
+  return (static_cast<std::int64_t>(scan_code) << 16) | (extended ? std::int64_t{1} << 24 : 0);
+}
+
+const std::map<int, std::string> kWin32Names = {
+    {0x28, "Down"},   {0x41, "A"},      {0xA0, "LShift"}, {0xA1, "RShift"}, {0xA2, "LCtrl"},
+    {0xA3, "RCtrl"},  {0xA4, "LAlt"},   {0xA5, "RAlt"},   {0x5B, "LWin"},   {0x10, "Shift?"},
+    {0x11, "Ctrl?"},  {0x12, "Alt?"}};
+
+struct Message {
+  unsigned message;
+  std::uint64_t wparam;
+  std::int64_t lparam = 0;
+};
+
+// Win+V as Windows may send it: no key-up for the Windows key, which the
+// shell took.
+const std::vector<Message> kWinV = {{kWmKeyDown, kVkLWin, key_lparam(0x5B, true)},
+                                    {kWmKeyDown, kVkV, key_lparam(0x2F)},
+                                    {kWmKeyUp, kVkV, key_lparam(0x2F)}};
+
+struct Win32Case {
+  const char* name;
+  std::vector<Message> messages;
+  std::vector<std::string> frames;
+};
+
+// The first button message also moves the pointer to its point (0,0 where
+// none is given), which ImGui gets a frame before the button.
+TEST(InputQueueWin32, QueuesKeyAndCharacterMessagesWithSidedModifiers) {
+  const std::vector<Win32Case> cases = {
+      {"Down tapped", {{kWmKeyDown, kVkDown, key_lparam(0x50, true)}, {kWmKeyUp, kVkDown, key_lparam(0x50, true)}},
+       {"Down", ""}},
+      {"Ctrl+A tapped",
+       {{kWmKeyDown, kVkControl, key_lparam(0x1D)},
+        {kWmKeyDown, kVkA, key_lparam(0x1E)},
+        {kWmKeyUp, kVkA, key_lparam(0x1E)},
+        {kWmKeyUp, kVkControl, key_lparam(0x1D)}},
+       {"A LCtrl ^ctrl", ""}},
+      {"the right Ctrl by the extended bit",
+       {{kWmKeyDown, kVkControl, key_lparam(0x1D, true)}, {kWmKeyUp, kVkControl, key_lparam(0x1D, true)}},
+       {"RCtrl ^ctrl", ""}},
+      {"either Shift by its scan code",
+       {{kWmKeyDown, kVkShift, key_lparam(0x2A)}, {kWmKeyDown, kVkShift, key_lparam(0x36)}},
+       {"LShift RShift ^shift"}},
+      {"Alt as a system key, AltGr extended",
+       {{kWmSysKeyDown, kVkMenu, key_lparam(0x38)},
+        {kWmSysKeyUp, kVkMenu, key_lparam(0x38)},
+        {kWmKeyDown, kVkMenu, key_lparam(0x38, true)}},
+       {"LAlt ^alt", "RAlt ^alt"}},
+      {"auto-repeat",
+       {{kWmKeyDown, kVkA, key_lparam(0x1E)},
+        {kWmChar, 'a'},
+        {kWmKeyDown, kVkA, key_lparam(0x1E) | (std::int64_t{1} << 30)},
+        {kWmChar, 'a'},
+        {kWmKeyUp, kVkA, key_lparam(0x1E)}},
+       {"A 'aa'", ""}},
+      {"a character in two UTF-16 units", {{kWmChar, 0xD83D}, {kWmChar, 0xDD0A}}, {"'🔊'"}},
+      {"a zero character", {{kWmChar, 0}}, {}},
+      {"a key code past the table", {{kWmKeyDown, 0x1FF}}, {}},
+      {"a left click", {{kWmLButtonDown, kMkLButton, point_lparam(130, 56)}, {kWmLButtonUp, 0, point_lparam(130, 56)}},
+       {"", "M0", ""}},
+      {"right and middle clicks",
+       {{kWmRButtonDown, 0}, {kWmRButtonUp, 0}, {kWmMButtonDown, 0}, {kWmMButtonUp, 0}},
+       {"", "M1", "M2", ""}},
+      {"a double click's second press", {{kWmLButtonDown, 0}, {kWmLButtonUp, 0}, {kWmLButtonDblClk, 0}, {kWmLButtonUp, 0}},
+       {"", "M0", "", "M0", ""}},
+      {"right and middle double clicks",
+       {{kWmRButtonDblClk, 0}, {kWmRButtonUp, 0}, {kWmMButtonDblClk, 0}, {kWmMButtonUp, 0}},
+       {"", "M1", "M2", ""}},
+      {"the side buttons",
+       {{kWmXButtonDown, side_button(kXButton1)},
+        {kWmXButtonDown, side_button(kXButton2)},
+        {kWmXButtonUp, side_button(kXButton1)},
+        {kWmXButtonDblClk, side_button(kXButton1)},
+        {kWmXButtonUp, side_button(kXButton2)},
+        {kWmXButtonUp, side_button(kXButton1)}},
+       {"", "M3 M4", "M4", "M3", ""}},
+      {"a side button of no known number", {{kWmXButtonDown, side_button(3)}}, {}},
+      {"Ctrl+click",
+       {{kWmKeyDown, kVkControl, key_lparam(0x1D)},
+        {kWmLButtonDown, 0},
+        {kWmLButtonUp, 0},
+        {kWmKeyUp, kVkControl, key_lparam(0x1D)}},
+       {"LCtrl ^ctrl", "LCtrl M0 ^ctrl", "LCtrl ^ctrl", ""}},
+  };
+  for (const Win32Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputQueue queue{.modifiers = kWin32ModifierKeys};
+    for (const Message& m : c.messages) EXPECT_TRUE(queue_win32_message(queue, m.message, m.wparam, m.lparam));
+    ImGuiIO io;
+    EXPECT_EQ(frames_until_empty(queue, io, kWin32Names), c.frames);
+  }
+}
+
+// The ImGui backend still gets what is not key or button input, focus loss
+// included, which releases the keys held: their releases go to another
+// window. It sees the pointer's moves and its leaving too, which are also
+// queued, and the wheel, which is not.
+TEST(InputQueueWin32, LeavesOtherMessagesToTheBackendAndReleasesHeldKeysOnFocusLoss) {
+  InputQueue queue{.modifiers = kWin32ModifierKeys};
+  for (const unsigned message : {kWmMouseWheel, kWmMouseHWheel}) {
+    EXPECT_FALSE(queue_win32_message(queue, message, std::uint64_t{120} << 16, point_lparam(10, 10))) << message;
+    EXPECT_FALSE(win32_button_message(message)) << message;
+  }
+  EXPECT_FALSE(input_queued(queue));
+  for (const unsigned message : {kWmMouseMove, kWmMouseLeave}) {
+    EXPECT_FALSE(queue_win32_message(queue, message, 0, point_lparam(10, 10))) << message;
+    EXPECT_FALSE(win32_button_message(message)) << message;
+  }
+  EXPECT_TRUE(input_queued(queue));
+  EXPECT_TRUE(queue_win32_message(queue, kWmKeyDown, kVkControl, key_lparam(0x1D)));
+  EXPECT_TRUE(queue_win32_message(queue, kWmKeyDown, kVkDown, key_lparam(0x50, true)));
+  EXPECT_FALSE(queue_win32_message(queue, kWmKillFocus, 0, 0));
+  ImGuiIO io;
+  EXPECT_EQ(frames_until_empty(queue, io, kWin32Names, true),
+            (std::vector<std::string>{"Down LCtrl ^ctrl @outside", "@outside"}));
+}
+
+// Each button message carries where it happened, in signed words: negative
+// or past the window while the window holds the mouse.
+TEST(InputQueueWin32, EachButtonChangeActsAtTheMessagesPoint) {
+  const std::vector<Win32Case> cases = {
+      {"pressed on A, let go on B",
+       {{kWmMouseMove, 0, point_lparam(10, 10)},
+        {kWmLButtonDown, kMkLButton, point_lparam(10, 10)},
+        {kWmMouseMove, kMkLButton, point_lparam(200, 10)},
+        {kWmLButtonUp, 0, point_lparam(200, 10)}},
+       {"@10,10", "M0 @10,10", "M0 @200,10", "@200,10"}},
+      {"a click with no move before it",
+       {{kWmRButtonDown, 0, point_lparam(64, 32)}, {kWmRButtonUp, 0, point_lparam(64, 32)}},
+       {"@64,32", "M1 @64,32", "@64,32"}},
+      {"a drag past the window's top left, held by the capture",
+       {{kWmLButtonDown, kMkLButton, point_lparam(5, 5)},
+        {kWmMouseLeave, 0, 0},
+        {kWmMouseMove, kMkLButton, point_lparam(-30, -2)},
+        {kWmLButtonUp, 0, point_lparam(-30, -2)}},
+       {"@5,5", "M0 @5,5", "M0 @-30,-2", "@-30,-2"}},
+      {"the pointer left", {{kWmMouseMove, 0, point_lparam(3, 4)}, {kWmMouseLeave, 0, 0}}, {"@outside"}},
+  };
+  for (const Win32Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputQueue queue{.modifiers = kWin32ModifierKeys};
+    for (const Message& m : c.messages) queue_win32_message(queue, m.message, m.wparam, m.lparam);
+    ImGuiIO io;
+    EXPECT_EQ(frames_until_empty(queue, io, kWin32Names, true), c.frames);
+  }
+}
+
+// A capture lost in a drag (Alt+Tab with a button down) sends the buttons'
+// releases elsewhere: the buttons held are released after what is queued.
+// The runner's own release of the capture, with none held, queues nothing.
+TEST(InputQueueWin32, ACaptureLossReleasesTheButtonsHeld) {
+  InputQueue queue{.modifiers = kWin32ModifierKeys};
+  EXPECT_FALSE(queue_win32_message(queue, kWmCaptureChanged, 0, 0));
+  EXPECT_FALSE(input_queued(queue));
+  EXPECT_TRUE(queue_win32_message(queue, kWmLButtonDown, kMkLButton, point_lparam(10, 10)));
+  EXPECT_TRUE(queue_win32_message(queue, kWmRButtonDown, 0, point_lparam(10, 10)));
+  EXPECT_FALSE(queue_win32_message(queue, kWmCaptureChanged, 0, 0));
+  EXPECT_FALSE(mouse_buttons_held(queue));
+  ImGuiIO io;
+  EXPECT_EQ(frames_until_empty(queue, io, kWin32Names), (std::vector<std::string>{"", "M0 M1", ""}));
+}
+
+// The runner holds the mouse capture while the queue leaves a button down.
+TEST(InputQueueWin32, TellsButtonMessagesAndWhetherAButtonIsHeld) {
+  InputQueue queue{.modifiers = kWin32ModifierKeys};
+  for (const unsigned message : {kWmLButtonDown, kWmLButtonUp, kWmLButtonDblClk, kWmRButtonDown, kWmRButtonUp,
+                                 kWmRButtonDblClk, kWmMButtonDown, kWmMButtonUp, kWmMButtonDblClk, kWmXButtonDown,
+                                 kWmXButtonUp, kWmXButtonDblClk})
+    EXPECT_TRUE(win32_button_message(message)) << message;
+  for (const unsigned message : {kWmKeyDown, kWmChar, kWmKillFocus}) EXPECT_FALSE(win32_button_message(message));
+  EXPECT_FALSE(mouse_buttons_held(queue));
+  queue_win32_message(queue, kWmLButtonDown, kMkLButton, 0);
+  queue_win32_message(queue, kWmRButtonDown, 0, 0);
+  EXPECT_TRUE(mouse_buttons_held(queue));
+  queue_win32_message(queue, kWmLButtonUp, 0, 0);
+  EXPECT_TRUE(mouse_buttons_held(queue));
+  queue_win32_message(queue, kWmRButtonUp, 0, 0);
+  EXPECT_FALSE(mouse_buttons_held(queue));
+  EXPECT_TRUE(input_queued(queue));  // the frames have yet to take them
+}
+
+// Through the runners' own loop pass: a tap on a touchpad, whose press and
+// release arrive together before the next frame, clicks a button as a held
+// click does; so does each click of a double tap.
+TEST(InputQueueWin32, AButtonTappedWithinAFrameClicksThroughTheLoop) {
+  test::ImGuiHarness harness;
+  const RepaintHandle repaint = make_repaint_signal();
+  arm_repaint(*repaint, [] {});
+  RunnerLoop loop{.pacer = {}, .input = {.modifiers = kWin32ModifierKeys}};
+  int clicks = 0;
+  const auto frame = [&] {
+    harness.frame([&] {
+      ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+      ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
+      ImGui::Begin("taps", nullptr, ImGuiWindowFlags_NoDecoration);
+      if (ImGui::Button("Tap", ImVec2(200.0f, 100.0f))) ++clicks;
+      ImGui::End();
+    });
+  };
+  const auto settle = [&] {
+    int frames = 0;
+    while (test::headless_pass(loop, *repaint, frame)) ASSERT_LT(++frames, 10 * kMaxSettleFrames);
+  };
+  const auto taps = [&](int count) {
+    ASSERT_TRUE(test::headless_pass(loop, *repaint, frame, [count](InputQueue& keys) {
+      for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(queue_win32_message(keys, kWmLButtonDown, kMkLButton, point_lparam(100, 50)));
+        EXPECT_TRUE(queue_win32_message(keys, kWmLButtonUp, 0, point_lparam(100, 50)));
+      }
+    }));
+    settle();
+  };
+  harness.move_mouse(ImVec2(100.0f, 50.0f));
+  settle();
+  ASSERT_EQ(clicks, 0);
+  taps(1);
+  EXPECT_EQ(clicks, 1);
+  taps(2);
+  EXPECT_EQ(clicks, 3);
+  EXPECT_FALSE(ImGui::GetIO().MouseDown[0]);
+  disarm_repaint(*repaint);
+}
+
+// Through the runners' own loop pass, with the backend's NewFrame reading
+// the pointer as it is when the frame starts, as ImGui_ImplWin32_NewFrame
+// does with GetCursorPos: a press, a move and a release that all come within
+// one slow frame act where each happened, not where the pointer is by then.
+TEST(InputQueueWin32, AQueuedClickActsWhereItWasPressedNotWhereThePointerIsWhenItsFrameStarts) {
+  test::ImGuiHarness harness;
+  const RepaintHandle repaint = make_repaint_signal();
+  arm_repaint(*repaint, [] {});
+  RunnerLoop loop{.pacer = {}, .input = {.modifiers = kWin32ModifierKeys}};
+  ImVec2 cursor_now(100.0f, 50.0f);
+  int clicks_a = 0;
+  int clicks_b = 0;
+  const auto pass = [&](const std::function<void(InputQueue&)>& events) {
+    const PassSteps steps{
+        .take_events =
+            [&](WaitMode how) {
+              if (!events) return EventsTaken{.handled = false, .closing = how != WaitMode::Poll};
+              events(loop.input);
+              return EventsTaken{.handled = true, .closing = false};
+            },
+        .key_held = {},
+        .begin_frame = [&] { ImGui::GetIO().MousePos = cursor_now; },
+        .draw =
+            [&] {
+              harness.frame([&] {
+                ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+                ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
+                ImGui::Begin("buttons", nullptr, ImGuiWindowFlags_NoDecoration);
+                ImGui::SetCursorPos(ImVec2(0.0f, 0.0f));
+                if (ImGui::Button("A", ImVec2(200.0f, 100.0f))) ++clicks_a;
+                ImGui::SetCursorPos(ImVec2(0.0f, 150.0f));
+                if (ImGui::Button("B", ImVec2(200.0f, 100.0f))) ++clicks_b;
+                ImGui::End();
+              });
+              return draw_data_digest(*ImGui::GetDrawData());
+            },
+    };
+    return runner_loop_pass(loop, *repaint, steps);
+  };
+  const auto arrive = [&](const std::vector<Message>& messages, ImVec2 pointer_after) {
+    cursor_now = pointer_after;
+    ASSERT_TRUE(pass([&](InputQueue& queue) {
+      for (const Message& m : messages) queue_win32_message(queue, m.message, m.wparam, m.lparam);
+    }));
+    int frames = 0;
+    while (pass({})) ASSERT_LT(++frames, 10 * kMaxSettleFrames);
+  };
+  arrive({{kWmMouseMove, 0, point_lparam(100, 50)}}, ImVec2(100.0f, 50.0f));
+  arrive({{kWmLButtonDown, kMkLButton, point_lparam(100, 50)},
+          {kWmMouseMove, kMkLButton, point_lparam(100, 200)},
+          {kWmLButtonUp, 0, point_lparam(100, 200)}},
+         ImVec2(100.0f, 200.0f));
+  EXPECT_EQ(clicks_a, 0) << "let go on B";
+  EXPECT_EQ(clicks_b, 0) << "never pressed";
+  arrive({{kWmMouseMove, 0, point_lparam(100, 50)},
+          {kWmLButtonDown, kMkLButton, point_lparam(100, 50)},
+          {kWmLButtonUp, 0, point_lparam(100, 50)},
+          {kWmMouseMove, 0, point_lparam(100, 200)}},
+         ImVec2(100.0f, 200.0f));
+  EXPECT_EQ(clicks_a, 1) << "tapped on A before the pointer went on";
+  EXPECT_EQ(clicks_b, 0);
+  EXPECT_EQ(ImGui::GetIO().MousePos.y, 200.0f);
+  disarm_repaint(*repaint);
+}
+
+// A Shift or Windows key whose key-up Windows never sent is released once
+// the keyboard reports it up; other keys are trusted to their messages.
+TEST(InputQueueWin32, AModifierReportedUpIsReleased) {
+  struct Case {
+    const char* name;
+    std::vector<Message> messages;
+    std::vector<int> reported_up;
+    std::vector<std::string> frames;
+  };
+  const std::vector<Case> cases = {
+      {"Win+V, with no key-up for the Windows key",
+       kWinV,
+       {0x5B},
+       {"LWin ^super", ""}},
+      {"both Shifts held, the first let go sends no key-up",
+       {{kWmKeyDown, kVkShift, key_lparam(0x2A)},
+        {kWmKeyDown, kVkShift, key_lparam(0x36)},
+        {kWmKeyUp, kVkShift, key_lparam(0x36)}},
+       {0xA0, 0xA1},
+       {"LShift RShift ^shift", ""}},
+      {"a Shift still held stays down", {{kWmKeyDown, kVkShift, key_lparam(0x2A)}}, {}, {"LShift ^shift"}},
+      {"Ctrl is left to its messages", {{kWmKeyDown, kVkControl, key_lparam(0x1D)}}, {0xA2}, {"LCtrl ^ctrl"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputQueue queue{.modifiers = kWin32ModifierKeys};
+    for (const Message& m : c.messages) queue_win32_message(queue, m.message, m.wparam, m.lparam);
+    release_modifiers_reported_up(queue, [&](int key) {
+      return std::find(c.reported_up.begin(), c.reported_up.end(), key) == c.reported_up.end();
+    });
+    ImGuiIO io;
+    EXPECT_EQ(frames_until_empty(queue, io, kWin32Names), c.frames);
+  }
+}
+
+// Through the loop: after Win+V whose Windows key-up never came, Ctrl+A still
+// selects a whole field, which ImGui takes only with Ctrl alone.
+TEST(InputQueueWin32, CtrlASelectsTheFieldAfterAWindowsKeyWhoseKeyUpNeverCame) {
+  test::ImGuiHarness harness;
+  const RepaintHandle repaint = make_repaint_signal();
+  arm_repaint(*repaint, [] {});
+  RunnerLoop loop{.pacer = {}, .input = {.modifiers = kWin32ModifierKeys}};
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyMap[ImGuiKey_A] = 0x41;
+  std::string text = "mouse";
+  bool focus = true;
+  const auto frame = [&] {
+    harness.frame([&] {
+      ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+      ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
+      ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
+      if (focus) ImGui::SetKeyboardFocusHere();
+      focus = false;
+      char buffer[32] = {};
+      text.copy(buffer, sizeof(buffer) - 1);
+      if (ImGui::InputText("##text", buffer, sizeof(buffer))) text = buffer;
+      ImGui::End();
+    });
+  };
+  const auto keyboard_says_up = [](int key) { return key != 0x5B; };
+  const auto arrive = [&](const std::vector<Message>& messages) {
+    ASSERT_TRUE(test::headless_pass(
+        loop, *repaint, frame,
+        [&](InputQueue& queue) {
+          for (const Message& m : messages) queue_win32_message(queue, m.message, m.wparam, m.lparam);
+        },
+        keyboard_says_up));
+    int frames = 0;
+    while (test::headless_pass(loop, *repaint, frame, {}, keyboard_says_up)) ASSERT_LT(++frames, 10 * kMaxSettleFrames);
+  };
+  arrive({});
+  arrive(kWinV);
+  arrive({{kWmKeyDown, kVkControl, key_lparam(0x1D)},
+          {kWmKeyDown, kVkA, key_lparam(0x1E)},
+          {kWmKeyUp, kVkA, key_lparam(0x1E)},
+          {kWmKeyUp, kVkControl, key_lparam(0x1D)}});
+  EXPECT_FALSE(io.KeySuper);
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  ASSERT_EQ(g.InputTextState.ID, g.ActiveId);
+  EXPECT_EQ(g.InputTextState.Stb.select_start, 0);
+  EXPECT_EQ(g.InputTextState.Stb.select_end, 5);
+  disarm_repaint(*repaint);
+}
+
+}  // namespace
+}  // namespace varnokt
