@@ -54,7 +54,7 @@ std::string frame_state(ImGuiIO& io, const std::map<int, std::string>& names, bo
     add(text + "'");
   }
   io.InputQueueCharacters.resize(0);  // as NewFrame takes them
-  if (pointer && ImGui::IsMousePosValid(&io.MousePos))
+  if (pointer && io.MousePos.x > kPointerOutside.x && io.MousePos.y > kPointerOutside.y)
     add("@" + std::to_string(static_cast<int>(io.MousePos.x)) + "," + std::to_string(static_cast<int>(io.MousePos.y)));
   else if (pointer)
     add("@outside");

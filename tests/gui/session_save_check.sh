@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# A click must not overtake the characters typed just before it. Starts
+# build/varnokt under Xvfb in a folder of its own (the Session path is
+# relative to the working folder), selects the first device, opens the
+# Session tab, and ROUNDS times: clears the Path field, types a 25-character
+# file name with no delay between the keys (xdotool type --delay 0, as a
+# paste tool or a remote desktop session sends it) and clicks Save Session
+# straight after, with no pause. The folder must then hold that file under
+# the whole name and nothing else: a click taken ahead of the typing saves
+# under the part typed so far.
+#   tests/gui/session_save_check.sh OUT_DIR [ROUNDS] [build folder]
+# Writes OUT_DIR/session-save.png (the last round's saved line), prints one
+# line per failed round on stderr and exits 1 when any failed. Coordinates
+# are from the window's top left at 1280x800.
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: $0 OUT_DIR [ROUNDS] [build]" >&2; exit 2; }
+out=$(realpath -m "$1") rounds=${2:-5} build=${3:-build}
+command -v xdotool >/dev/null || { echo "session save: xdotool is missing (scripts/setup installs it)" >&2; exit 1; }
+mkdir -p "$out"
+program=$(realpath "$build/varnokt") tool=$(realpath "$build/varnokt_x11_window")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/saves"
+# 25 characters each, distinct per round: session_round_NN_xyz.json.
+for round in $(seq 1 "$rounds"); do
+  printf 'session_round_%02d_%s.json\n' "$round" "$(tr -dc a-z </dev/urandom | head -c 3)"
+done >"$work/names"
+[ "$(awk 'length != 25' "$work/names")" = "" ] || { echo "session save: at most 99 rounds, 25-character names" >&2; exit 2; }
+rm -f "$out/session-save.png"
+timeout --kill-after=10 $((120 + 30 * rounds)) xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  set -e
+  program=$1 tool=$2 work=$3 shot=$4
+  (cd "$work/saves" && exec "$program" 2>/dev/null) &
+  pid=$!
+  trap "kill $pid 2>/dev/null || true" EXIT
+  "$tool" wait Varnokt 120
+  sleep 1
+  geometry=$("$tool" geometry Varnokt)
+  hold() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
+  "$tool" click Varnokt 130 105 100; sleep 0.5   # the first device row
+  "$tool" click Varnokt 950 123 100; sleep 0.5   # the Session tab
+  round=0
+  while read -r name; do
+    round=$((round + 1))
+    # Into the Path field, emptied with held keys: only the typing and the
+    # click below are quick.
+    "$tool" click Varnokt 410 163 100; sleep 0.3
+    xdotool keydown ctrl; sleep 0.1; hold a; xdotool keyup ctrl; sleep 0.1
+    hold BackSpace; sleep 0.2
+    # The pointer rests on Save Session before the typing starts.
+    "$tool" move Varnokt 311 199; sleep 0.3
+    xdotool type --delay 0 "$name"
+    xdotool click 1
+    # The save is done once a file other than the temporary one is there.
+    for _ in $(seq 1 100); do
+      [ -z "$(find "$work/saves" -maxdepth 1 -type f ! -name "~varnokt-*")" ] || break
+      sleep 0.1
+    done
+    sleep 1
+    echo "$round $name $(cd "$work/saves" && find . -maxdepth 1 -type f -printf "%f/" | sed "s,/$,,")" >>"$work/result"
+    find "$work/saves" -maxdepth 1 -type f -delete
+  done <"$work/names"
+  import -window root -crop "$geometry" +repage "$shot"
+  "$tool" close Varnokt
+  wait $pid || true
+' _ "$program" "$tool" "$work" "$out/session-save.png" || true
+
+touch "$work/result"
+failed=0 checked=0
+while read -r round name found; do
+  checked=$((checked + 1))
+  if [ "$found" != "$name" ]; then
+    failed=$((failed + 1))
+    held="no file"
+    [ -z "$found" ] || held="\"${found//\//\", \"}\""
+    echo "session save: round $round: typed \"$name\" and clicked Save Session; the folder holds $held" >&2
+  fi
+done <"$work/result"
+if [ "$checked" -ne "$rounds" ]; then
+  echo "session save: $checked of $rounds rounds ran" >&2
+  exit 1
+fi
+if [ "$failed" -gt 0 ]; then
+  echo "session save: $failed of $rounds rounds saved under another name ($out/session-save.png)" >&2
+  exit 1
+fi
+echo "session save: $rounds of $rounds Save Session clicks right after typing with no delay saved under the whole 25-character name, no other file ($out/session-save.png)"
