@@ -14,10 +14,9 @@
 # exits 1 when any failed. Coordinates are from the window's top left.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 OUT_DIR [ROUNDS] [build]" >&2; exit 2; }
-out=$(realpath -m "$1") rounds=${2:-15} build=${3:-build}
-command -v xdotool >/dev/null || { echo "key taps: xdotool is missing (scripts/setup installs it)" >&2; exit 1; }
-mkdir -p "$out"
-program=$(realpath "$build/varnokt") tool=$(realpath "$build/varnokt_x11_window")
+source "$(dirname "$0")/native_check.sh"
+rounds=${2:-15}
+native_check_begin "key taps" "$1" "${3:-build}"
 result=$(mktemp)
 trap 'rm -f "$result"' EXIT
 timeout --kill-after=10 300 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '

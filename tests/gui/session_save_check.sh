@@ -14,10 +14,9 @@
 # are from the window's top left at 1280x800.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 OUT_DIR [ROUNDS] [build]" >&2; exit 2; }
-out=$(realpath -m "$1") rounds=${2:-5} build=${3:-build}
-command -v xdotool >/dev/null || { echo "session save: xdotool is missing (scripts/setup installs it)" >&2; exit 1; }
-mkdir -p "$out"
-program=$(realpath "$build/varnokt") tool=$(realpath "$build/varnokt_x11_window")
+source "$(dirname "$0")/native_check.sh"
+rounds=${2:-5}
+native_check_begin "session save" "$1" "${3:-build}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/saves"
