@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <functional>
 #include <cstdint>
 #include <map>
@@ -198,7 +199,8 @@ TEST(InputQueue, AClickWaitsForTheInputBeforeItAndActsWhereItWasPressed) {
        {Move{7, 8}, ButtonPress{0}, ButtonRelease{0}, ButtonPress{0}, ButtonRelease{0}, Move{100, 100}},
        {"@7,8", "M0 @7,8", "@7,8", "M0 @7,8", "@7,8", "@100,100"}},
       {"a move to where the pointer is is none", {Move{3, 4}, Frame{}, Move{3, 4}}, {"@3,4"}},
-      {"Shift held over a click", {Press{kLeftShift}, Move{9, 9}, ButtonPress{0}, ButtonRelease{0}, Release{kLeftShift}},
+      {"Shift held over a click",
+       {Press{kLeftShift}, Move{9, 9}, ButtonPress{0}, ButtonRelease{0}, Release{kLeftShift}},
        {"LShift ^shift @9,9", "LShift M0 ^shift @9,9", "LShift ^shift @9,9", "@9,9"}},
       {"the pointer left the window", {Move{3, 4}, Frame{}, Left{}}, {"@3,4", "@outside"}},
       {"the pointer left in a drag: the drag goes on past the edge",
@@ -487,50 +489,65 @@ TEST(InputQueueWin32, AButtonTappedWithinAFrameClicksThroughTheLoop) {
 
 // Through the runners' own loop pass, with the backend's NewFrame reading
 // the pointer as it is when the frame starts, as ImGui_ImplWin32_NewFrame
-// does with GetCursorPos: a press, a move and a release that all come within
-// one slow frame act where each happened, not where the pointer is by then.
-TEST(InputQueueWin32, AQueuedClickActsWhereItWasPressedNotWhereThePointerIsWhenItsFrameStarts) {
-  test::ImGuiHarness harness;
-  const RepaintHandle repaint = make_repaint_signal();
-  arm_repaint(*repaint, [] {});
-  RunnerLoop loop{.pacer = {}, .input = {.modifiers = kWin32ModifierKeys}};
-  ImVec2 cursor_now(100.0f, 50.0f);
-  int clicks_a = 0;
-  int clicks_b = 0;
-  const auto pass = [&](const std::function<void(InputQueue&)>& events) {
-    const PassSteps steps{
-        .take_events =
-            [&](WaitMode how) {
-              if (!events) return EventsTaken{.handled = false, .closing = how != WaitMode::Poll};
-              events(loop.input);
-              return EventsTaken{.handled = true, .closing = false};
-            },
-        .key_held = {},
-        .begin_frame = [&] { ImGui::GetIO().MousePos = cursor_now; },
-        .draw =
-            [&] {
-              harness.frame([&] {
-                ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-                ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
-                ImGui::Begin("buttons", nullptr, ImGuiWindowFlags_NoDecoration);
-                ImGui::SetCursorPos(ImVec2(0.0f, 0.0f));
-                if (ImGui::Button("A", ImVec2(200.0f, 100.0f))) ++clicks_a;
-                ImGui::SetCursorPos(ImVec2(0.0f, 150.0f));
-                if (ImGui::Button("B", ImVec2(200.0f, 100.0f))) ++clicks_b;
-                ImGui::End();
-              });
-              return draw_data_digest(*ImGui::GetDrawData());
-            },
-    };
-    return runner_loop_pass(loop, *repaint, steps);
-  };
-  const auto arrive = [&](const std::vector<Message>& messages, ImVec2 pointer_after) {
+// does with GetCursorPos. `contents` draws the window's widgets.
+class Win32Loop : public ::testing::Test {
+ protected:
+  void SetUp() override { arm_repaint(*repaint, [] {}); }
+  void TearDown() override { disarm_repaint(*repaint); }
+
+  // Messages that all come within one frame, the pointer at `pointer_after`
+  // by the time it starts; then the frames until the loop sleeps.
+  void arrive(const std::vector<Message>& messages, ImVec2 pointer_after) {
     cursor_now = pointer_after;
     ASSERT_TRUE(pass([&](InputQueue& queue) {
       for (const Message& m : messages) queue_win32_message(queue, m.message, m.wparam, m.lparam);
     }));
     int frames = 0;
     while (pass({})) ASSERT_LT(++frames, 10 * kMaxSettleFrames);
+  }
+  // Each message in a frame of its own, as a slow hand sends them, the
+  // pointer where the message says.
+  void arrive_slowly(const std::vector<Message>& messages) {
+    for (const Message& m : messages) {
+      const auto word = [&](int shift) {
+        return static_cast<float>(static_cast<std::int16_t>((m.lparam >> shift) & 0xFFFF));
+      };
+      arrive({m}, ImVec2(word(0), word(16)));
+    }
+  }
+
+  std::function<void()> contents;
+  test::ImGuiHarness harness;
+  RunnerLoop loop{.pacer = {}, .input = {.modifiers = kWin32ModifierKeys}};
+
+ private:
+  bool pass(const std::function<void(InputQueue&)>& events) {
+    const auto frame = [&] {
+      harness.frame([&] {
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
+        ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
+        contents();
+        ImGui::End();
+      });
+    };
+    return test::headless_pass(loop, *repaint, frame, events, {}, [&] { ImGui::GetIO().MousePos = cursor_now; });
+  }
+
+  RepaintHandle repaint = make_repaint_signal();
+  ImVec2 cursor_now{-FLT_MAX, -FLT_MAX};
+};
+
+// A press, a move and a release that all come within one slow frame act
+// where each happened, not where the pointer is by then.
+TEST_F(Win32Loop, AQueuedClickActsWhereItWasPressedNotWhereThePointerIsWhenItsFrameStarts) {
+  int clicks_a = 0;
+  int clicks_b = 0;
+  contents = [&] {
+    ImGui::SetCursorPos(ImVec2(0.0f, 0.0f));
+    if (ImGui::Button("A", ImVec2(200.0f, 100.0f))) ++clicks_a;
+    ImGui::SetCursorPos(ImVec2(0.0f, 150.0f));
+    if (ImGui::Button("B", ImVec2(200.0f, 100.0f))) ++clicks_b;
   };
   arrive({{kWmMouseMove, 0, point_lparam(100, 50)}}, ImVec2(100.0f, 50.0f));
   arrive({{kWmLButtonDown, kMkLButton, point_lparam(100, 50)},
@@ -547,7 +564,44 @@ TEST(InputQueueWin32, AQueuedClickActsWhereItWasPressedNotWhereThePointerIsWhenI
   EXPECT_EQ(clicks_a, 1) << "tapped on A before the pointer went on";
   EXPECT_EQ(clicks_b, 0);
   EXPECT_EQ(ImGui::GetIO().MousePos.y, 200.0f);
-  disarm_repaint(*repaint);
+}
+
+// A drag of a list's scroll bar that comes within one slow frame, let go off
+// the bar and past the window, scrolls the list as far as the same drag done
+// slowly: it starts on the bar's grab, where it was pressed, and is seen held
+// where it went before it is let go.
+TEST_F(Win32Loop, ADragWithinOneFrameScrollsAsFarAsTheSameDragDoneSlowly) {
+  float scroll = 0.0f;
+  float reset_to = -1.0f;
+  ImRect bar;
+  contents = [&] {
+    ImGui::BeginChild("list", ImVec2(300.0f, 200.0f));
+    if (reset_to >= 0.0f) ImGui::SetScrollY(reset_to);
+    reset_to = -1.0f;
+    for (int i = 0; i < 200; ++i) ImGui::Text("line %d", i);
+    scroll = ImGui::GetScrollY();
+    ImGuiWindow* list = ImGui::GetCurrentWindow();
+    if (list->ScrollbarY) bar = ImGui::GetWindowScrollbarRect(list, ImGuiAxis_Y);
+    ImGui::EndChild();
+  };
+  arrive({}, ImVec2(-FLT_MAX, -FLT_MAX));
+  ASSERT_GT(bar.GetHeight(), 0.0f);
+  const int x = static_cast<int>(bar.GetCenter().x);
+  const int y = static_cast<int>(bar.Min.y) + 4;  // on the grab, at the top
+  const std::vector<Message> drag = {{kWmMouseMove, 0, point_lparam(x, y)},
+                                     {kWmLButtonDown, kMkLButton, point_lparam(x, y)},
+                                     {kWmMouseMove, kMkLButton, point_lparam(x - 150, y + 40)},
+                                     {kWmMouseMove, kMkLButton, point_lparam(x - 200, y + 80)},
+                                     {kWmLButtonUp, 0, point_lparam(x - 200, y + 80)}};
+  const ImVec2 after(static_cast<float>(x - 200), static_cast<float>(y + 80));
+  arrive_slowly(drag);
+  const float slow = scroll;
+  ASSERT_GT(slow, 0.0f);
+  reset_to = 0.0f;
+  arrive({{kWmMouseMove, 0, point_lparam(x, y)}}, ImVec2(static_cast<float>(x), static_cast<float>(y)));
+  ASSERT_EQ(scroll, 0.0f);
+  arrive(drag, after);
+  EXPECT_EQ(scroll, slow);
 }
 
 // A Shift or Windows key whose key-up Windows never sent is released once
