@@ -648,6 +648,7 @@ TEST(InputQueueWin32, CtrlASelectsTheFieldAfterAWindowsKeyWhoseKeyUpNeverCame) {
   RunnerLoop loop{.pacer = {}, .input = {.modifiers = kWin32ModifierKeys}};
   ImGuiIO& io = ImGui::GetIO();
   io.KeyMap[ImGuiKey_A] = 0x41;
+  io.KeyMap[ImGuiKey_End] = 0x23;  // VK_END
   std::string text = "mouse";
   bool focus = true;
   const auto frame = [&] {
@@ -674,14 +675,17 @@ TEST(InputQueueWin32, CtrlASelectsTheFieldAfterAWindowsKeyWhoseKeyUpNeverCame) {
     int frames = 0;
     while (test::headless_pass(loop, *repaint, frame, {}, keyboard_says_up)) ASSERT_LT(++frames, 10 * kMaxSettleFrames);
   };
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
   arrive({});
+  arrive({{kWmKeyDown, 0x23, key_lparam(0x4F, true)}, {kWmKeyUp, 0x23, key_lparam(0x4F, true)}});
+  ASSERT_EQ(g.InputTextState.ID, g.ActiveId);
+  ASSERT_EQ(g.InputTextState.Stb.select_start, g.InputTextState.Stb.select_end) << "focused with all selected";
   arrive(kWinV);
   arrive({{kWmKeyDown, kVkControl, key_lparam(0x1D)},
           {kWmKeyDown, kVkA, key_lparam(0x1E)},
           {kWmKeyUp, kVkA, key_lparam(0x1E)},
           {kWmKeyUp, kVkControl, key_lparam(0x1D)}});
   EXPECT_FALSE(io.KeySuper);
-  const ImGuiContext& g = *ImGui::GetCurrentContext();
   ASSERT_EQ(g.InputTextState.ID, g.ActiveId);
   EXPECT_EQ(g.InputTextState.Stb.select_start, 0);
   EXPECT_EQ(g.InputTextState.Stb.select_end, 5);
