@@ -88,7 +88,7 @@ struct FrameChanges {
   std::bitset<kMouseButtons> buttons;
   bool typed = false;           // a key changed or a character came
   bool moved = false;           // the pointer moved
-  bool modifiers_wait = false;  // a key's press or a button's change came
+  bool modifiers_wait = false;  // a key other than a modifier went down
 };
 
 bool must_wait(const QueuedInput& input, const FrameChanges& frame, const ModifierKeys& modifiers) {
@@ -132,7 +132,6 @@ void hand_over(const QueuedInput& input, FrameChanges& frame, InputQueue& queue,
     case QueuedInput::Kind::ButtonPress:
     case QueuedInput::Kind::ButtonRelease:
       frame.buttons.set(input.value);
-      frame.modifiers_wait = true;
       queue.buttons_handed[input.value] = input.kind == QueuedInput::Kind::ButtonPress;
       break;
     case QueuedInput::Kind::Move:

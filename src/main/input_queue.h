@@ -109,11 +109,11 @@ bool input_queued(const InputQueue& queue);
 // ImGui's: in order, up to the first input that must wait for the next frame,
 // which is
 //  - a change of a key or button that already changed in this frame;
-//  - a modifier's change after another key's press or a button's change
-//    (ImGui reads a key, and takes a click on its release, with the
-//    modifiers of that frame);
+//  - a modifier's change after another key's press (ImGui reads a key with
+//    the modifiers of its frame: Ctrl is let go just after the A of Ctrl+A);
 //  - a key's change or a character after a button's change, so that what is
-//    typed after a click reaches the field the click focused;
+//    typed after a click reaches the field the click focused, and a click,
+//    which ImGui takes on its release, has the modifiers it was made with;
 //  - a button's change after a key's change or a character, so that what was
 //    typed before a click reaches its field before the click moves the focus;
 //  - a pointer move after a button's change, so that a click acts where it
