@@ -21,10 +21,7 @@ wine_check_begin "click taps under wine" "$1" "${3:-dist/windows/varnokt.exe}"
 word() { if [ $(($1 % 2)) -eq 1 ]; then echo keyb; else echo mouse; fi; }
 
 click_rounds() {
-  outside() { xdotool mousemove $((left + 700)) $((top + 450)); sleep 0.2; }
   tap_click() { xdotool click 1; sleep 0.3; }
-  # Keys held too: the references count on nothing quick.
-  held_type() { for c in $(echo "$1" | fold -w1); do hold "$c"; done; }
   for text in keyb mouse; do
     into_field; held_click; held_select_all; held_type "$text"; outside; held_click; hold z; field "ref-$text"
   done

@@ -25,8 +25,6 @@ done >"$work/texts"
 [ "$(awk 'length != 25' "$work/texts")" = "" ] || { echo "typing then a click under wine: at most 99 rounds" >&2; exit 2; }
 
 type_click_rounds() {
-  outside() { xdotool mousemove $((left + 700)) $((top + 450)); sleep 0.2; }
-  held_type() { for c in $(echo "$1" | fold -w1); do hold "$c"; done; }
   local round=0 text
   while read -r text; do
     round=$((round + 1))

@@ -52,7 +52,11 @@ field_as_reference() {
 # text, caret and frame.
 field() { sleep 0.3; import -window root -crop "240x20+$((left + 10))+$((top + 46))" +repage "$work/$1.png"; }
 into_field() { xdotool mousemove $((left + 130)) $((top + 56)); sleep 0.2; }
+# Away from the field, over the empty central area.
+outside() { xdotool mousemove $((left + 700)) $((top + 450)); sleep 0.2; }
 held_click() { xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.3; }
 # Keys held 100 ms, which counted before any fix.
 hold() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
 held_select_all() { xdotool keydown ctrl; sleep 0.1; hold a; xdotool keyup ctrl; sleep 0.1; }
+# Each character's key held, so that nothing quick is counted on.
+held_type() { for c in $(echo "$1" | fold -w1); do hold "$c"; done; }

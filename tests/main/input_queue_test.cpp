@@ -489,7 +489,8 @@ TEST(InputQueueWin32, AButtonTappedWithinAFrameClicksThroughTheLoop) {
 
 // Through the runners' own loop pass, with the backend's NewFrame reading
 // the pointer as it is when the frame starts, as ImGui_ImplWin32_NewFrame
-// does with GetCursorPos. `contents` draws the window's widgets.
+// does with GetCursorPos. `contents` draws the window's widgets; `key_held`,
+// where set, is the keyboard's own state the Windows runner reads.
 class Win32Loop : public ::testing::Test {
  protected:
   void SetUp() override { arm_repaint(*repaint, [] {}); }
@@ -497,7 +498,7 @@ class Win32Loop : public ::testing::Test {
 
   // Messages that all come within one frame, the pointer at `pointer_after`
   // by the time it starts; then the frames until the loop sleeps.
-  void arrive(const std::vector<Message>& messages, ImVec2 pointer_after) {
+  void arrive(const std::vector<Message>& messages, ImVec2 pointer_after = ImVec2(-FLT_MAX, -FLT_MAX)) {
     cursor_now = pointer_after;
     ASSERT_TRUE(pass([&](InputQueue& queue) {
       for (const Message& m : messages) queue_win32_message(queue, m.message, m.wparam, m.lparam);
@@ -517,6 +518,7 @@ class Win32Loop : public ::testing::Test {
   }
 
   std::function<void()> contents;
+  std::function<bool(int key)> key_held;
   test::ImGuiHarness harness;
   RunnerLoop loop{.pacer = {}, .input = {.modifiers = kWin32ModifierKeys}};
 
@@ -531,7 +533,8 @@ class Win32Loop : public ::testing::Test {
         ImGui::End();
       });
     };
-    return test::headless_pass(loop, *repaint, frame, events, {}, [&] { ImGui::GetIO().MousePos = cursor_now; });
+    return test::headless_pass(loop, *repaint, frame, events, key_held,
+                               [&] { ImGui::GetIO().MousePos = cursor_now; });
   }
 
   RepaintHandle repaint = make_repaint_signal();
@@ -641,40 +644,20 @@ TEST(InputQueueWin32, AModifierReportedUpIsReleased) {
 
 // Through the loop: after Win+V whose Windows key-up never came, Ctrl+A still
 // selects a whole field, which ImGui takes only with Ctrl alone.
-TEST(InputQueueWin32, CtrlASelectsTheFieldAfterAWindowsKeyWhoseKeyUpNeverCame) {
-  test::ImGuiHarness harness;
-  const RepaintHandle repaint = make_repaint_signal();
-  arm_repaint(*repaint, [] {});
-  RunnerLoop loop{.pacer = {}, .input = {.modifiers = kWin32ModifierKeys}};
+TEST_F(Win32Loop, CtrlASelectsTheFieldAfterAWindowsKeyWhoseKeyUpNeverCame) {
   ImGuiIO& io = ImGui::GetIO();
   io.KeyMap[ImGuiKey_A] = 0x41;
   io.KeyMap[ImGuiKey_End] = 0x23;  // VK_END
   std::string text = "mouse";
   bool focus = true;
-  const auto frame = [&] {
-    harness.frame([&] {
-      ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-      ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
-      ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
-      if (focus) ImGui::SetKeyboardFocusHere();
-      focus = false;
-      char buffer[32] = {};
-      text.copy(buffer, sizeof(buffer) - 1);
-      if (ImGui::InputText("##text", buffer, sizeof(buffer))) text = buffer;
-      ImGui::End();
-    });
+  contents = [&] {
+    if (focus) ImGui::SetKeyboardFocusHere();
+    focus = false;
+    char buffer[32] = {};
+    text.copy(buffer, sizeof(buffer) - 1);
+    if (ImGui::InputText("##text", buffer, sizeof(buffer))) text = buffer;
   };
-  const auto keyboard_says_up = [](int key) { return key != 0x5B; };
-  const auto arrive = [&](const std::vector<Message>& messages) {
-    ASSERT_TRUE(test::headless_pass(
-        loop, *repaint, frame,
-        [&](InputQueue& queue) {
-          for (const Message& m : messages) queue_win32_message(queue, m.message, m.wparam, m.lparam);
-        },
-        keyboard_says_up));
-    int frames = 0;
-    while (test::headless_pass(loop, *repaint, frame, {}, keyboard_says_up)) ASSERT_LT(++frames, 10 * kMaxSettleFrames);
-  };
+  key_held = [](int key) { return key != 0x5B; };  // the Windows key is up
   const ImGuiContext& g = *ImGui::GetCurrentContext();
   arrive({});
   arrive({{kWmKeyDown, 0x23, key_lparam(0x4F, true)}, {kWmKeyUp, 0x23, key_lparam(0x4F, true)}});
@@ -689,7 +672,6 @@ TEST(InputQueueWin32, CtrlASelectsTheFieldAfterAWindowsKeyWhoseKeyUpNeverCame) {
   ASSERT_EQ(g.InputTextState.ID, g.ActiveId);
   EXPECT_EQ(g.InputTextState.Stb.select_start, 0);
   EXPECT_EQ(g.InputTextState.Stb.select_end, 5);
-  disarm_repaint(*repaint);
 }
 
 }  // namespace

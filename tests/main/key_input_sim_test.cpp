@@ -47,11 +47,12 @@ class FastKeys : public test::BenchFrameTest {
       ASSERT_LT(++frames, 10 * kMaxSettleFrames);
   }
   // What ImGui_ImplGlfw_NewFrame hands ImGui: the pointer where it is now,
-  // and the left button down now or pressed since the last frame.
+  // and the left button down if it was pressed since the last frame (the
+  // clicks here are let go at once, so it is never down by then).
   void backend_new_frame() {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = pointer_now;
-    io.MouseDown[0] = button_down_now || button_pressed_since;
+    io.MouseDown[0] = button_pressed_since;
     button_pressed_since = false;
   }
   void tap(int key) {
@@ -93,7 +94,6 @@ class FastKeys : public test::BenchFrameTest {
 
   RunnerLoop loop;
   ImVec2 pointer_now{-FLT_MAX, -FLT_MAX};
-  bool button_down_now = false;
   bool button_pressed_since = false;
 };
 
