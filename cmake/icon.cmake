@@ -1,7 +1,7 @@
 # The program's icon, drawn at build time by assets/make_icon.cpp, a program
 # for the build machine (also when cross-compiling for Windows):
 #   <build>/icon/varnokt.png  256 x 256, embedded into varnokt_lib for the
-#                             window icon (src/main/window_icon.cpp), the way
+#                             window icon (src/window/window_icon.cpp), the way
 #                             cmake/fonts.cmake embeds the fonts
 #   <build>/icon/varnokt.ico  the Windows icon group (16 .. 256)
 # On Windows the varnokt executable also gets the icon group and the version

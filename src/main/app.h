@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 #include "main/app_state.h"
 
 namespace varnokt {

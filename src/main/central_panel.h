@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 #include "main/app_state.h"
 
 namespace varnokt {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 #include "main/app_state.h"
 
 namespace varnokt {

@@ -2,7 +2,7 @@
 // One frame of the window: top bar, status bar, device list and the central
 // area, drawn from the application state.
 
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 #include "main/app_state.h"
 
 namespace varnokt {

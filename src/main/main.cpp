@@ -1,7 +1,7 @@
 // The program's entry. The command line is not read.
 #include <cstdio>
 
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 #include "main/startup.h"
 
 int main() { return varnokt::run_program(varnokt::run_app, stderr); }

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "main/app.h"
-#include "main/window_icon.h"
+#include "window/window_icon.h"
 
 namespace varnokt {
 

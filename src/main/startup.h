@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 #include "support/error.h"
 
 namespace varnokt {

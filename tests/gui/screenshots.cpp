@@ -24,7 +24,7 @@
 
 #include "console/console_command.h"
 #include "firmware/read_firmware.h"
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 #include "main/app_state.h"
 #include "main/frame.h"
 #include "platform/sim/sim.h"

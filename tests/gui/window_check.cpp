@@ -31,7 +31,7 @@
 
 #include <imgui.h>
 
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 #include "ui/fonts.h"
 #include "jobs/jobs.h"
 #include "jobs/shared_log.h"

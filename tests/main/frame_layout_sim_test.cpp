@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "main/frame.h"
-#include "main/runner_frame.h"
+#include "window/runner_frame.h"
 #include "main/style.h"
 #include "platform/sim/sim.h"
 #include "support/bench_frame.h"

@@ -12,7 +12,7 @@
 #include <imgui_internal.h>
 
 #include "jobs/jobs.h"
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 #include "probe/generic.h"
 #include "support/bench_frame.h"
 #include "support/runner_pass.h"

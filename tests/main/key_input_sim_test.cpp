@@ -10,8 +10,8 @@
 
 #include <imgui_internal.h>
 
-#include "main/app_runner.h"
-#include "main/runner_frame.h"
+#include "window/app_runner.h"
+#include "window/runner_frame.h"
 #include "support/bench_frame.h"
 #include "support/runner_pass.h"
 

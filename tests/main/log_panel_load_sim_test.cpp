@@ -13,7 +13,7 @@
 
 #include "jobs/repaint.h"
 #include "jobs/shared_log.h"
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 #include "support/bench_frame.h"
 #include "support/runner_pass.h"
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main/window_icon.h"
+#include "window/window_icon.h"
 
 namespace varnokt {
 namespace {

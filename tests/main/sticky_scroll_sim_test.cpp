@@ -19,7 +19,7 @@
 #include "console/console_command.h"
 #include "hotplug/hotplug_log.h"
 #include "jobs/repaint.h"
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 #include "support/bench_frame.h"
 #include "support/runner_pass.h"
 

@@ -17,7 +17,7 @@
 
 #include <imgui.h>
 
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 
 namespace varnokt::test {
 

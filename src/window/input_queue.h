@@ -4,11 +4,17 @@
 // pressed and released before the next frame would never be seen down (a
 // remote desktop session, a fast typist, a tap on a touchpad), and a click
 // handled in the same frame as the characters typed before it would take the
-// focus before they reach their field. The runners queue every key and button
-// change, typed character and pointer move as it comes, in one queue in the
-// order it came; each frame takes the queue in order up to the first input
-// that must wait for the next frame (apply_queued_input says which), and
-// leaves the rest for the frames after it, which the loop draws at once.
+// focus before they reach their field.
+//
+// Queued, in one queue in the order it came: every key's change, typed
+// character, mouse button's change, pointer move and wheel step. Each frame
+// takes the queue in order up to the first input that must wait for the next
+// frame (input_queue.cpp's must_wait says which, and why), and leaves the
+// rest for the frames after it, which the loop draws at once.
+//
+// Not queued, and left to the ImGui backends: the window's focus (ImGui's
+// focus event), the mouse cursor's shape, and the size of the display. The
+// runners turn losing the keyboard or the mouse into releases queued here.
 
 #include <array>
 #include <bitset>
@@ -49,11 +55,28 @@ struct PointerPos {
 // ImGui's "no pointer": the pointer is not over the window.
 inline constexpr PointerPos kPointerOutside{};
 
+// A turn of the wheel in ImGui's steps: `y` up, `x` to the left (what
+// io.MouseWheel and io.MouseWheelH take).
+struct WheelStep {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
 struct QueuedInput {
-  enum class Kind : std::uint8_t { Press, Release, Character, Utf16Unit, ButtonPress, ButtonRelease, Move };
-  Kind kind = Kind::Press;
+  enum class Kind : std::uint8_t {
+    KeyPress,
+    KeyRelease,
+    Character,
+    Utf16Unit,
+    ButtonPress,
+    ButtonRelease,
+    Move,
+    Wheel,
+  };
+  Kind kind = Kind::KeyPress;
   std::uint32_t value = 0;  // the key code, the character, the UTF-16 unit, or the button
   PointerPos pointer;       // a move's new position
+  WheelStep wheel;          // a wheel step's turn
 };
 
 struct InputQueue {
@@ -99,6 +122,9 @@ void queue_pointer_move(InputQueue& queue, PointerPos to);
 // window holds the mouse and still hears where it goes); else nothing in the
 // window is under it any more.
 void queue_pointer_left(InputQueue& queue);
+// The wheel turned where the pointer last moved to; a turn of nothing is
+// dropped.
+void queue_wheel(InputQueue& queue, WheelStep step);
 // Whether the input queued so far leaves any mouse button down.
 bool mouse_buttons_held(const InputQueue& queue);
 
@@ -106,68 +132,14 @@ bool mouse_buttons_held(const InputQueue& queue);
 bool input_queued(const InputQueue& queue);
 
 // Hands ImGui this frame's input, after the backends' NewFrame and before
-// ImGui's: in order, up to the first input that must wait for the next frame,
-// which is
-//  - a change of a key or button that already changed in this frame;
-//  - a modifier's change after another key's press (ImGui reads a key with
-//    the modifiers of its frame: Ctrl is let go just after the A of Ctrl+A);
-//  - a key's change or a character after a button's change, so that what is
-//    typed after a click reaches the field the click focused, and a click,
-//    which ImGui takes on its release, has the modifiers it was made with;
-//  - a button's change after a key's change or a character, so that what was
-//    typed before a click reaches its field before the click moves the focus;
-//  - a pointer move after a button's change, so that a click acts where it
-//    was pressed and a drag starts there;
-//  - a button's change after a pointer move, so that a drag is seen held
-//    where it went before it is let go there (ImGui's sliders and scroll
-//    bars follow the pointer only while the button is down).
-// Moves in a row are one move to the last place. Sets io.KeysDown and the
-// characters, io.KeyCtrl/KeyShift/KeyAlt/KeySuper from the keys now down when
-// a key changed, and, once the queue has seen the mouse, io.MouseDown and
+// ImGui's: in order, up to the first input that must wait for the next
+// frame. Moves in a row are one move to the last place, and wheel steps in a
+// row one turn. Sets io.KeysDown, the characters and the wheel,
+// io.KeyCtrl/KeyShift/KeyAlt/KeySuper from the keys now down when a key
+// changed, and, once the queue has seen the mouse, io.MouseDown and
 // io.MousePos as the input handed over leaves them (the backends' NewFrame
 // reads the mouse as it is now, ahead of the queue). Returns how many inputs
 // it handed over.
 int apply_queued_input(InputQueue& queue, ImGuiIO& io);
-
-// --- Win32 messages ---------------------------------------------------------
-// Their numbers, so that the feeding builds and is tested on every platform;
-// runner_win32.cpp checks them against windows.h.
-inline constexpr unsigned kWmKillFocus = 0x0008;
-inline constexpr unsigned kWmCaptureChanged = 0x0215;
-inline constexpr unsigned kWmKeyDown = 0x0100;
-inline constexpr unsigned kWmKeyUp = 0x0101;
-inline constexpr unsigned kWmChar = 0x0102;
-inline constexpr unsigned kWmSysKeyDown = 0x0104;
-inline constexpr unsigned kWmSysKeyUp = 0x0105;
-inline constexpr unsigned kWmMouseMove = 0x0200;
-inline constexpr unsigned kWmMouseLeave = 0x02A3;
-inline constexpr unsigned kWmLButtonDown = 0x0201;
-inline constexpr unsigned kWmLButtonUp = 0x0202;
-inline constexpr unsigned kWmLButtonDblClk = 0x0203;
-inline constexpr unsigned kWmRButtonDown = 0x0204;
-inline constexpr unsigned kWmRButtonUp = 0x0205;
-inline constexpr unsigned kWmRButtonDblClk = 0x0206;
-inline constexpr unsigned kWmMButtonDown = 0x0207;
-inline constexpr unsigned kWmMButtonUp = 0x0208;
-inline constexpr unsigned kWmMButtonDblClk = 0x0209;
-inline constexpr unsigned kWmXButtonDown = 0x020B;
-inline constexpr unsigned kWmXButtonUp = 0x020C;
-inline constexpr unsigned kWmXButtonDblClk = 0x020D;
-// The side button an XBUTTON message names in its wParam's high word.
-inline constexpr std::uint64_t kXButton1 = 0x0001;
-inline constexpr std::uint64_t kXButton2 = 0x0002;
-
-// Queues a key, character, mouse button or pointer message (a double click's
-// message is a press). A button's message carries where the pointer was, and
-// that is where it clicks. Shift, Ctrl and Alt, which Windows reports as one
-// key each, become their left or right key. True when the message was key or
-// button input, which the ImGui backend must then not see. The pointer's
-// moves and its leaving are queued and left to the backend too, whose move
-// handling asks Windows for the leaving message; so are a focus loss, which releases the keys
-// held, a capture loss, which releases the buttons held, and the wheel.
-bool queue_win32_message(InputQueue& queue, unsigned message, std::uint64_t wparam, std::int64_t lparam);
-// Whether the message is a mouse button's, for the mouse capture that
-// follows the buttons held.
-bool win32_button_message(unsigned message);
 
 }  // namespace varnokt

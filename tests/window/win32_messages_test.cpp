@@ -1,259 +1,30 @@
-#include "main/input_queue.h"
+#include "window/win32_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cfloat>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
-#include <utility>
-#include <variant>
 #include <vector>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "main/app_runner.h"
 #include "support/imgui_harness.h"
 #include "support/runner_pass.h"
+#include "window/app_runner.h"
+#include "window/queue_frames.h"
 
 namespace varnokt {
 namespace {
 
-// GLFW's codes for the keys these tests use.
-constexpr int kA = 65, kB = 66, kC = 67, kDown = 264;
-constexpr int kLeftShift = 340, kLeftCtrl = 341, kLeftAlt = 342, kLeftSuper = 343, kRightCtrl = 345;
-
-// What ImGui is handed in one frame: the keys down, the mouse buttons down
-// (M0 the left), the modifiers, the characters and, where the pointer is
-// known, the pointer, e.g. "LCtrl A ^ctrl", "LCtrl M0 ^ctrl", "B 'b'" or
-// "M0 @10,20".
-std::string frame_state(ImGuiIO& io, const std::map<int, std::string>& names, bool pointer = false) {
-  std::string out;
-  const auto add = [&out](std::string_view part) {
-    if (!out.empty()) out += ' ';
-    out += part;
-  };
-  for (const auto& [code, name] : names)
-    if (io.KeysDown[code]) add(name);
-  constexpr std::array<const char*, kMouseButtons> kButtonNames = {"M0", "M1", "M2", "M3", "M4"};
-  for (int button = 0; button < kMouseButtons; ++button)
-    if (io.MouseDown[button]) add(kButtonNames[static_cast<std::size_t>(button)]);
-  if (io.KeyCtrl) add("^ctrl");
-  if (io.KeyShift) add("^shift");
-  if (io.KeyAlt) add("^alt");
-  if (io.KeySuper) add("^super");
-  if (!io.InputQueueCharacters.empty()) {
-    std::string text = "'";
-    for (const ImWchar c : io.InputQueueCharacters) {
-      char utf8[5];
-      text += ImTextCharToUtf8(utf8, static_cast<unsigned int>(c));
-    }
-    add(text + "'");
-  }
-  io.InputQueueCharacters.resize(0);  // as NewFrame takes them
-  if (pointer && io.MousePos.x > kPointerOutside.x && io.MousePos.y > kPointerOutside.y)
-    add("@" + std::to_string(static_cast<int>(io.MousePos.x)) + "," + std::to_string(static_cast<int>(io.MousePos.y)));
-  else if (pointer)
-    add("@outside");
-  return out;
-}
-
-// The frames it takes to hand the whole queue over, one state each.
-std::vector<std::string> frames_until_empty(InputQueue& queue, ImGuiIO& io, const std::map<int, std::string>& names,
-                                            bool pointer = false) {
-  std::vector<std::string> frames;
-  while (input_queued(queue) && frames.size() < 20) {
-    EXPECT_GT(apply_queued_input(queue, io), 0) << "a frame handed nothing over";
-    frames.push_back(frame_state(io, names, pointer));
-  }
-  return frames;
-}
-
-const std::map<int, std::string> kGlfwNames = {{kA, "A"},          {kB, "B"},         {kC, "C"},
-                                               {kDown, "Down"},    {kLeftShift, "LShift"}, {kLeftCtrl, "LCtrl"},
-                                               {kLeftAlt, "LAlt"}, {kLeftSuper, "LSuper"}, {kRightCtrl, "RCtrl"}};
-
-struct Press {
-  int key;
-};
-struct Release {
-  int key;
-};
-struct ButtonPress {
-  int button;
-};
-struct ButtonRelease {
-  int button;
-};
-struct Move {
-  float x;
-  float y;
-};
-struct Left {};   // the pointer left the window
-struct Frame {};  // a frame is drawn here, before the inputs after it arrive
-using Input = std::variant<Press, Release, ButtonPress, ButtonRelease, char32_t, Move, Left, Frame>;
-
-struct QueueCase {
-  const char* name;
-  std::vector<Input> inputs;
-  std::vector<std::string> frames;  // each frame's state, until the queue is empty
-};
-
-// Queues the inputs as they come, drawing a frame at each Frame{}, then
-// draws frames until the queue is empty.
-std::vector<std::string> frames_of(const std::vector<Input>& inputs, bool pointer) {
-  InputQueue queue{.modifiers = kGlfwModifierKeys};
-  ImGuiIO io;
-  std::vector<std::string> frames;
-  for (const Input& input : inputs) {
-    if (const auto* press = std::get_if<Press>(&input)) queue_key(queue, press->key, true);
-    if (const auto* release = std::get_if<Release>(&input)) queue_key(queue, release->key, false);
-    if (const auto* press = std::get_if<ButtonPress>(&input)) queue_mouse_button(queue, press->button, true);
-    if (const auto* release = std::get_if<ButtonRelease>(&input)) queue_mouse_button(queue, release->button, false);
-    if (const auto* ch = std::get_if<char32_t>(&input)) queue_character(queue, static_cast<std::uint32_t>(*ch));
-    if (const auto* move = std::get_if<Move>(&input)) queue_pointer_move(queue, {move->x, move->y});
-    if (std::holds_alternative<Left>(input)) queue_pointer_left(queue);
-    if (std::holds_alternative<Frame>(input)) {
-      apply_queued_input(queue, io);
-      frames.push_back(frame_state(io, kGlfwNames, pointer));
-    }
-  }
-  for (std::string& frame : frames_until_empty(queue, io, kGlfwNames, pointer)) frames.push_back(std::move(frame));
-  return frames;
-}
-
-TEST(InputQueue, HandsEachKeyAtMostOneChangePerFrameInOrder) {
-  const std::vector<QueueCase> cases = {
-      {"a tap", {Press{kDown}, Release{kDown}}, {"Down", ""}},
-      {"Ctrl+A tapped", {Press{kLeftCtrl}, Press{kA}, Release{kA}, Release{kLeftCtrl}}, {"A LCtrl ^ctrl", ""}},
-      {"Ctrl+A tapped, Ctrl let go first", {Press{kLeftCtrl}, Press{kA}, Release{kLeftCtrl}, Release{kA}},
-       {"A LCtrl ^ctrl", ""}},
-      {"Ctrl taken in a frame of its own, then A tapped and Ctrl let go",
-       {Press{kLeftCtrl}, Frame{}, Press{kA}, Release{kLeftCtrl}, Release{kA}},
-       {"LCtrl ^ctrl", "A LCtrl ^ctrl", ""}},
-      {"Ctrl after a key's press waits, after a release it does not",
-       {Press{kDown}, Press{kLeftCtrl}, Release{kDown}, Release{kLeftCtrl}},
-       {"Down", "LCtrl ^ctrl", ""}},
-      {"Ctrl+A then Ctrl+C, Ctrl held",
-       {Press{kLeftCtrl}, Press{kA}, Release{kA}, Press{kC}, Release{kC}, Release{kLeftCtrl}},
-       {"A LCtrl ^ctrl", "C LCtrl ^ctrl", ""}},
-      {"the right Ctrl", {Press{kRightCtrl}, Release{kRightCtrl}}, {"RCtrl ^ctrl", ""}},
-      {"every modifier",
-       {Press{kLeftShift}, Press{kLeftAlt}, Press{kLeftSuper}},
-       {"LShift LAlt LSuper ^shift ^alt ^super"}},
-      {"typed ab", {Press{kA}, U'a', Release{kA}, Press{kB}, U'b', Release{kB}}, {"A 'a'", "B 'b'", ""}},
-      {"typed aa", {Press{kA}, U'a', Release{kA}, Press{kA}, U'a', Release{kA}}, {"A 'a'", "", "A 'a'", ""}},
-      {"a held key's repeats", {Press{kA}, U'a', Press{kA}, U'a', Press{kA}, U'a', Release{kA}}, {"A 'aaa'", ""}},
-      {"characters with no keys", {U'é', U'🔊'}, {"'é🔊'"}},
-      {"a release of a key that is up", {Release{kA}}, {}},
-      {"codes out of range", {Press{-1}, Press{kKeyCodes}, Release{-1}}, {}},
-      {"a click", {ButtonPress{0}, ButtonRelease{0}}, {"M0", ""}},
-      {"a double click", {ButtonPress{0}, ButtonRelease{0}, ButtonPress{0}, ButtonRelease{0}}, {"M0", "", "M0", ""}},
-      {"two buttons at once", {ButtonPress{0}, ButtonPress{1}, ButtonRelease{0}, ButtonRelease{1}}, {"M0 M1", ""}},
-      {"Ctrl+click: Ctrl is still down when the click lands on the release",
-       {Press{kLeftCtrl}, ButtonPress{0}, ButtonRelease{0}, Release{kLeftCtrl}},
-       {"LCtrl ^ctrl", "LCtrl M0 ^ctrl", "LCtrl ^ctrl", ""}},
-      {"Ctrl+click, Ctrl let go first: the click lands without it, as it was done",
-       {Press{kLeftCtrl}, ButtonPress{0}, Release{kLeftCtrl}, ButtonRelease{0}},
-       {"LCtrl ^ctrl", "LCtrl M0 ^ctrl", "M0", ""}},
-      {"a key tapped and a click, in order", {Press{kA}, Release{kA}, ButtonPress{0}, ButtonRelease{0}},
-       {"A", "", "M0", ""}},
-      {"a press of a button still down, its release gone elsewhere",
-       {ButtonPress{0}, Frame{}, ButtonPress{0}, ButtonRelease{0}},
-       {"M0", "", "M0", ""}},
-      {"a release of a button that is up", {ButtonRelease{2}}, {}},
-      {"buttons out of range", {ButtonPress{-1}, ButtonPress{kMouseButtons}, ButtonRelease{-1}}, {}},
-  };
-  for (const QueueCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(frames_of(c.inputs, false), c.frames);
-  }
-}
-
-// A click keeps its place among the keys and characters, and acts where it
-// was pressed: the characters typed before it reach their field first, what
-// is typed after it goes where it put the focus, and the pointer's moves
-// after a press wait for the press's frame.
-TEST(InputQueue, AClickWaitsForTheInputBeforeItAndActsWhereItWasPressed) {
-  const std::vector<QueueCase> cases = {
-      {"typed ab, then a click elsewhere",
-       {Press{kA}, U'a', Release{kA}, Press{kB}, U'b', Release{kB}, Move{300, 40}, ButtonPress{0}, ButtonRelease{0}},
-       {"A 'a' @outside", "B 'b' @outside", "@300,40", "M0 @300,40", "@300,40"}},
-      {"characters with no keys, then a click", {U'x', U'y', Move{5, 6}, ButtonPress{0}, ButtonRelease{0}},
-       {"'xy' @5,6", "M0 @5,6", "@5,6"}},
-      {"a click, then typed a", {Move{5, 6}, ButtonPress{0}, ButtonRelease{0}, Press{kA}, U'a', Release{kA}},
-       {"@5,6", "M0 @5,6", "@5,6", "A 'a' @5,6", "@5,6"}},
-      {"a character typed while the button is down waits for the press's frame",
-       {Move{5, 6}, ButtonPress{0}, U'x', ButtonRelease{0}},
-       {"@5,6", "M0 @5,6", "M0 'x' @5,6", "@5,6"}},
-      {"pressed on A, let go on B", {Move{10, 10}, ButtonPress{0}, Move{200, 10}, ButtonRelease{0}},
-       {"@10,10", "M0 @10,10", "M0 @200,10", "@200,10"}},
-      {"a drag: the moves in a row are one, seen held before the release",
-       {Move{10, 10}, ButtonPress{0}, Move{20, 30}, Move{40, 60}, Move{80, 90}, ButtonRelease{0}},
-       {"@10,10", "M0 @10,10", "M0 @80,90", "@80,90"}},
-      {"a double click where it was pressed",
-       {Move{7, 8}, ButtonPress{0}, ButtonRelease{0}, ButtonPress{0}, ButtonRelease{0}, Move{100, 100}},
-       {"@7,8", "M0 @7,8", "@7,8", "M0 @7,8", "@7,8", "@100,100"}},
-      {"a move to where the pointer is is none", {Move{3, 4}, Frame{}, Move{3, 4}}, {"@3,4"}},
-      {"Shift held over a click",
-       {Press{kLeftShift}, Move{9, 9}, ButtonPress{0}, ButtonRelease{0}, Release{kLeftShift}},
-       {"LShift ^shift @9,9", "LShift M0 ^shift @9,9", "LShift ^shift @9,9", "@9,9"}},
-      {"the pointer left the window", {Move{3, 4}, Frame{}, Left{}}, {"@3,4", "@outside"}},
-      {"the pointer left in a drag: the drag goes on past the edge",
-       {Move{3, 4}, ButtonPress{0}, Left{}, Move{-20, 4}, ButtonRelease{0}},
-       {"@3,4", "M0 @3,4", "M0 @-20,4", "@-20,4"}},
-  };
-  for (const QueueCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(frames_of(c.inputs, true), c.frames);
-  }
-}
-
-// Until the queue has seen the mouse, ImGui's mouse is left as it is.
-TEST(InputQueue, KeysAloneLeaveImGuisMouseAlone) {
-  InputQueue queue{.modifiers = kGlfwModifierKeys};
-  ImGuiIO io;
-  io.MousePos = ImVec2(12.0f, 34.0f);
-  io.MouseDown[0] = true;
-  queue_key(queue, kA, true);
-  apply_queued_input(queue, io);
-  EXPECT_EQ(io.MousePos.x, 12.0f);
-  EXPECT_TRUE(io.MouseDown[0]);
-}
-
-// A frame that changes no key leaves the modifiers as they were.
-TEST(InputQueue, CharactersAloneLeaveTheModifiers) {
-  InputQueue queue{.modifiers = kGlfwModifierKeys};
-  ImGuiIO io;
-  io.KeyCtrl = true;
-  queue_character(queue, 'x');
-  EXPECT_EQ(apply_queued_input(queue, io), 1);
-  EXPECT_TRUE(io.KeyCtrl);
-  EXPECT_EQ(apply_queued_input(queue, io), 0);
-}
-
-TEST(InputQueue, ReleasingAllKeysReleasesTheHeldOnesAfterWhatIsQueued) {
-  InputQueue queue{.modifiers = kGlfwModifierKeys};
-  ImGuiIO io;
-  queue_key(queue, kLeftCtrl, true);
-  queue_key(queue, kA, true);
-  queue_key(queue, kA, false);
-  release_all_keys(queue);
-  EXPECT_EQ(frames_until_empty(queue, io, kGlfwNames), (std::vector<std::string>{"A LCtrl ^ctrl", ""}));
-  EXPECT_TRUE(queue.down.none());
-  release_all_keys(queue);
-  EXPECT_FALSE(input_queued(queue));
-}
-
-// --- Win32 messages ----------------------------------------------------------
+using test::frames_until_empty;
 
 constexpr std::uint64_t kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12, kVkDown = 0x28, kVkA = 0x41, kVkV = 0x56,
                         kVkLWin = 0x5B;
-constexpr unsigned kWmMouseWheel = 0x020A, kWmMouseHWheel = 0x020E;
 constexpr std::uint64_t kMkLButton = 0x0001;  // wParam of a mouse message: the buttons held
 // wParam of an XBUTTON message: the side button in the high word.
 constexpr std::uint64_t side_button(std::uint64_t which) { return which << 16; }
@@ -357,17 +128,12 @@ TEST(InputQueueWin32, QueuesKeyAndCharacterMessagesWithSidedModifiers) {
   }
 }
 
-// The ImGui backend still gets what is not key or button input, focus loss
-// included, which releases the keys held: their releases go to another
+// The ImGui backend still gets what is not key, button or wheel input, focus
+// loss included, which releases the keys held: their releases go to another
 // window. It sees the pointer's moves and its leaving too, which are also
-// queued, and the wheel, which is not.
+// queued.
 TEST(InputQueueWin32, LeavesOtherMessagesToTheBackendAndReleasesHeldKeysOnFocusLoss) {
   InputQueue queue{.modifiers = kWin32ModifierKeys};
-  for (const unsigned message : {kWmMouseWheel, kWmMouseHWheel}) {
-    EXPECT_FALSE(queue_win32_message(queue, message, std::uint64_t{120} << 16, point_lparam(10, 10))) << message;
-    EXPECT_FALSE(win32_button_message(message)) << message;
-  }
-  EXPECT_FALSE(input_queued(queue));
   for (const unsigned message : {kWmMouseMove, kWmMouseLeave}) {
     EXPECT_FALSE(queue_win32_message(queue, message, 0, point_lparam(10, 10))) << message;
     EXPECT_FALSE(win32_button_message(message)) << message;
@@ -379,6 +145,45 @@ TEST(InputQueueWin32, LeavesOtherMessagesToTheBackendAndReleasesHeldKeysOnFocusL
   ImGuiIO io;
   EXPECT_EQ(frames_until_empty(queue, io, kWin32Names, true),
             (std::vector<std::string>{"Down LCtrl ^ctrl @outside", "@outside"}));
+}
+
+// The wheel's messages are queued, in steps of WHEEL_DELTA from a signed
+// word; a tilt to the right is ImGui's turn to the right (a negative
+// io.MouseWheelH). Their point is on the screen, not in the client area: the
+// wheel turns where the pointer last moved.
+TEST(InputQueueWin32, QueuesTheWheelInStepsWhereThePointerIs) {
+  const auto turn = [](int delta) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(delta)) << 16; };
+  struct WheelCase {
+    const char* name;
+    std::vector<Message> messages;
+    std::vector<std::string> frames;
+    bool pointer = false;
+  };
+  const std::vector<WheelCase> cases = {
+      {"a step down, then up", {{kWmMouseWheel, turn(-120)}, {kWmMouseWheel, turn(120)}}, {""}},
+      {"two steps down", {{kWmMouseWheel, turn(-120)}, {kWmMouseWheel, turn(-120)}}, {"~0,-2"}},
+      {"a tilt to the right", {{kWmMouseHWheel, turn(120)}}, {"~-1,0"}},
+      {"a tilt to the left", {{kWmMouseHWheel, turn(-240)}}, {"~2,0"}},
+      {"a smooth wheel's parts of a step", {{kWmMouseWheel, turn(60)}, {kWmMouseWheel, turn(60)}}, {"~0,1"}},
+      {"a turn of nothing", {{kWmMouseWheel, turn(0)}}, {}},
+      {"Shift+wheel, Shift let go after it",
+       {{kWmKeyDown, kVkShift, key_lparam(0x2A)}, {kWmMouseWheel, turn(-120)}, {kWmKeyUp, kVkShift, key_lparam(0x2A)}},
+       {"LShift ^shift ~0,-1", ""}},
+      {"a move, a step there, then a move on",
+       {{kWmMouseMove, 0, point_lparam(10, 10)},
+        {kWmMouseWheel, turn(-120), point_lparam(900, 700)},
+        {kWmMouseMove, 0, point_lparam(50, 10)}},
+       {"@10,10", "~0,-1 @10,10", "@50,10"},
+       true},
+  };
+  for (const WheelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputQueue queue{.modifiers = kWin32ModifierKeys};
+    for (const Message& m : c.messages)
+      EXPECT_EQ(queue_win32_message(queue, m.message, m.wparam, m.lparam), m.message != kWmMouseMove);
+    ImGuiIO io;
+    EXPECT_EQ(frames_until_empty(queue, io, kWin32Names, c.pointer), c.frames);
+  }
 }
 
 // Each button message carries where it happened, in signed words: negative

@@ -1,4 +1,4 @@
-#include "main/window_icon.h"
+#include "window/window_icon.h"
 
 #include <climits>
 #include <cstdlib>

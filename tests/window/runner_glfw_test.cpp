@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 
 namespace varnokt {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 
 namespace varnokt {
 

@@ -12,10 +12,11 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_win32.h>
 
-#include "main/app_runner.h"
-#include "main/runner_frame.h"
-#include "main/input_queue.h"
 #include "platform/platform.h"
+#include "window/app_runner.h"
+#include "window/input_queue.h"
+#include "window/runner_frame.h"
+#include "window/win32_messages.h"
 
 // Declared by imgui_impl_win32.h only in a comment, so that the header does
 // not pull in windows.h.
@@ -25,6 +26,7 @@ namespace varnokt {
 namespace {
 
 static_assert(kWmMouseMove == WM_MOUSEMOVE && kWmMouseLeave == WM_MOUSELEAVE);
+static_assert(kWmMouseWheel == WM_MOUSEWHEEL && kWmMouseHWheel == WM_MOUSEHWHEEL && kWheelDelta == WHEEL_DELTA);
 static_assert(kWmKillFocus == WM_KILLFOCUS && kWmCaptureChanged == WM_CAPTURECHANGED && kWmKeyDown == WM_KEYDOWN &&
               kWmKeyUp == WM_KEYUP && kWmChar == WM_CHAR && kWmSysKeyDown == WM_SYSKEYDOWN && kWmSysKeyUp == WM_SYSKEYUP);
 static_assert(kWmLButtonDown == WM_LBUTTONDOWN && kWmLButtonUp == WM_LBUTTONUP && kWmLButtonDblClk == WM_LBUTTONDBLCLK &&
@@ -76,8 +78,8 @@ void win32_follow_buttons_with_capture(HWND hwnd, const InputQueue& queue) {
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  // Key and mouse button input goes to the loop's queue instead of the ImGui
-  // backend, and on to DefWindowProc as before (Alt+F4).
+  // Key, mouse button and wheel input goes to the loop's queue instead of
+  // the ImGui backend, and on to DefWindowProc as before (Alt+F4).
   const bool queued = state != nullptr && state->input != nullptr &&
                       queue_win32_message(*state->input, msg, static_cast<std::uint64_t>(wparam),
                                           static_cast<std::int64_t>(lparam));

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 
 namespace varnokt {
 

@@ -1,4 +1,4 @@
-#include "main/app_runner.h"
+#include "window/app_runner.h"
 
 #include <gtest/gtest.h>
 

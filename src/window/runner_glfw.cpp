@@ -2,6 +2,7 @@
 // imgui_impl_opengl3. The Windows build uses runner_win32.cpp instead.
 #if !defined(_WIN32)
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -11,8 +12,9 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
-#include "main/app_runner.h"
-#include "main/runner_frame.h"
+#include "window/app_runner.h"
+#include "window/glfw_events.h"
+#include "window/runner_frame.h"
 
 namespace varnokt {
 namespace {
@@ -36,6 +38,8 @@ static_assert(kGlfwModifierKeys.shift[0] == GLFW_KEY_LEFT_SHIFT && kGlfwModifier
 static_assert(kGlfwModifierKeys.alt[0] == GLFW_KEY_LEFT_ALT && kGlfwModifierKeys.alt[1] == GLFW_KEY_RIGHT_ALT);
 static_assert(kGlfwModifierKeys.super[0] == GLFW_KEY_LEFT_SUPER && kGlfwModifierKeys.super[1] == GLFW_KEY_RIGHT_SUPER);
 
+static_assert(kGlfwRelease == GLFW_RELEASE && kGlfwPress == GLFW_PRESS && kGlfwRepeat == GLFW_REPEAT);
+
 // What the callbacks write to, through glfwGetWindowUserPointer.
 struct WindowEvents {
   bool handled = false;  // by the last poll or wait
@@ -44,59 +48,72 @@ struct WindowEvents {
 
 WindowEvents* events_of(GLFWwindow* window) { return static_cast<WindowEvents*>(glfwGetWindowUserPointer(window)); }
 
-void note_event(GLFWwindow* window) {
-  if (WindowEvents* events = events_of(window)) events->handled = true;
+// Notes the event for the frame pacer; the loop's input queue, when the
+// window still has one.
+InputQueue* note_event(GLFWwindow* window) {
+  WindowEvents* events = events_of(window);
+  if (events == nullptr) return nullptr;
+  events->handled = true;
+  return events->input;
 }
 
-// Set before the ImGui backend, which calls them before its own callbacks.
+// Where the pointer is now, in the client area.
+PointerPos cursor_pos(GLFWwindow* window) {
+  double x = 0.0;
+  double y = 0.0;
+  glfwGetCursorPos(window, &x, &y);
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+// The same, when the pointer is over the window.
+GlfwPointerNow pointer_now(GLFWwindow* window) {
+  if (glfwGetWindowAttrib(window, GLFW_HOVERED) == GLFW_FALSE) return std::nullopt;
+  return cursor_pos(window);
+}
+
+void window_changed(GLFWwindow* window) {
+  if (InputQueue* queue = note_event(window)) on_glfw_window_changed(*queue, pointer_now(window));
+}
+
+// Set before the ImGui backend, which calls them before its own callbacks:
+// the window's focus goes to the backend, and the pacer hears of it.
 void watch_events(GLFWwindow* window, WindowEvents* events) {
   glfwSetWindowUserPointer(window, events);
-  glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int, int, int) { note_event(w); });
-  glfwSetCursorPosCallback(window, [](GLFWwindow* w, double, double) { note_event(w); });
-  glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int) { note_event(w); });
-  glfwSetScrollCallback(window, [](GLFWwindow* w, double, double) { note_event(w); });
-  glfwSetKeyCallback(window, [](GLFWwindow* w, int, int, int, int) { note_event(w); });
-  glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int) { note_event(w); });
   glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int) { note_event(w); });
-  glfwSetWindowIconifyCallback(window, [](GLFWwindow* w, int) { note_event(w); });
-  glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int, int) { note_event(w); });
-  glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { note_event(w); });
 }
 
-// The loop's input queue, when the window still has one.
-InputQueue* queue_of(GLFWwindow* window) {
-  WindowEvents* events = events_of(window);
-  return events != nullptr ? events->input : nullptr;
-}
-
-// Set after the ImGui backend, in place of its key, character and mouse
-// button callbacks: that input goes to the loop's queue, not straight to
-// ImGui, and so do the pointer's moves, which place each button's change.
-// GLFW itself releases the keys and buttons held when the window loses the
-// focus.
+// Set after the ImGui backend, in place of its key, character, mouse button,
+// wheel and cursor-enter callbacks: that input goes to the loop's queue, not
+// straight to ImGui, and so do the pointer's moves, which place each button's
+// change, and where the pointer is after the window changed under it. The
+// backend's own cursor-enter callback still runs, for its note of the window
+// under the pointer. GLFW itself releases the keys and buttons held when the
+// window loses the focus.
 void queue_input(GLFWwindow* window) {
   glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
-    note_event(w);
-    if (InputQueue* queue = queue_of(w); queue != nullptr && action != GLFW_REPEAT)
-      queue_key(*queue, key, action == GLFW_PRESS);
+    if (InputQueue* queue = note_event(w)) on_glfw_key(*queue, key, action);
   });
   glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int code_point) {
-    note_event(w);
-    if (InputQueue* queue = queue_of(w)) queue_character(*queue, code_point);
+    if (InputQueue* queue = note_event(w)) on_glfw_char(*queue, code_point);
   });
   glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
-    note_event(w);
-    if (InputQueue* queue = queue_of(w)) queue_mouse_button(*queue, button, action == GLFW_PRESS);
+    if (InputQueue* queue = note_event(w)) on_glfw_mouse_button(*queue, button, action);
   });
   glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
-    note_event(w);
-    if (InputQueue* queue = queue_of(w)) queue_pointer_move(*queue, {static_cast<float>(x), static_cast<float>(y)});
+    if (InputQueue* queue = note_event(w)) on_glfw_cursor_pos(*queue, x, y);
   });
-  // The backend's own, which also calls ours of watch_events.
+  glfwSetScrollCallback(window, [](GLFWwindow* w, double x, double y) {
+    if (InputQueue* queue = note_event(w)) on_glfw_scroll(*queue, x, y);
+  });
   glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
     ImGui_ImplGlfw_CursorEnterCallback(w, entered);
-    if (InputQueue* queue = queue_of(w); queue != nullptr && entered == GLFW_FALSE) queue_pointer_left(*queue);
+    if (InputQueue* queue = note_event(w)) on_glfw_cursor_enter(*queue, entered == GLFW_TRUE, cursor_pos(w));
   });
+  glfwSetWindowPosCallback(window, [](GLFWwindow* w, int, int) { window_changed(w); });
+  glfwSetWindowSizeCallback(window, [](GLFWwindow* w, int, int) { window_changed(w); });
+  glfwSetWindowIconifyCallback(window, [](GLFWwindow* w, int) { window_changed(w); });
+  glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int, int) { note_event(w); });
+  glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { note_event(w); });
 }
 
 // Runs at scope exit whatever happens: undoes what the runner set up, in the
