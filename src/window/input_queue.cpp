@@ -116,8 +116,14 @@ void hand_over(const QueuedInput& input, FrameChanges& frame, InputQueue& queue,
       break;
     case Kind::Wheel:
       frame.wheel_turned = true;
-      io.MouseWheelH += input.wheel.x;
-      io.MouseWheel += input.wheel.y;
+      // While Shift is held ImGui reads io.MouseWheel as a turn sideways and
+      // drops io.MouseWheelH: a sideways turn then goes where it is read.
+      if (either_down(io, queue.modifiers.shift)) {
+        io.MouseWheel += input.wheel.y + input.wheel.x;
+      } else {
+        io.MouseWheelH += input.wheel.x;
+        io.MouseWheel += input.wheel.y;
+      }
       break;
   }
 }

@@ -163,5 +163,29 @@ TEST_F(FastKeys, TypedTextReachesItsFieldBeforeAClickMovesTheFocus) {
   }
 }
 
+// A name typed into the Session tab's Path, then at once a click on a device
+// row and a wheel step, all before the next frame: the click selects the row
+// it was made on, before the wheel scrolls the list under the pointer, and
+// the Path keeps the whole name.
+TEST_F(FastKeys, AClickThenAWheelStepSelectsTheRowClickedOn) {
+  click("device_row_0");
+  app.current_tab = Tab::Session;
+  frame();
+  frame();
+  app.session_path.clear();
+  click("session_path");
+  constexpr std::size_t kRow = 6;
+  const std::string row = "device_row_" + std::to_string(kRow);
+  arrive([&](InputQueue& keys) { queue_move(keys, row); });
+  arrive([&](InputQueue& keys) {
+    queue_typing(keys, "session_round_01_abc.json");
+    queue_click(keys, row);
+    queue_wheel(keys, {.x = 0.0f, .y = -1.0f});
+  });
+  EXPECT_EQ(app.selected_device, kRow);
+  EXPECT_EQ(app.session_path, "session_round_01_abc.json");
+  EXPECT_NE(recorded_rect(row)->GetCenter().y, pointer_now.y) << "the wheel scrolled the list";
+}
+
 }  // namespace
 }  // namespace varnokt

@@ -168,6 +168,36 @@ TEST(InputQueue, AClickWaitsForTheInputBeforeItAndActsWhereItWasPressed) {
   }
 }
 
+// A wheel step keeps its place among the pointer's moves and the buttons,
+// and has the modifiers it was turned with: a modifier's change after it
+// waits, and a sideways step with Shift held goes where ImGui then reads a
+// sideways turn.
+TEST(InputQueue, AWheelStepKeepsItsPlaceAndItsModifiers) {
+  const std::vector<QueueCase> cases = {
+      {"a click, then a step", {Move{5, 6}, ButtonPress{0}, ButtonRelease{0}, Wheel{0, -1}},
+       {"@5,6", "M0 @5,6", "@5,6", "~0,-1 @5,6"}},
+      {"a step, then a click", {Move{5, 6}, Wheel{0, -1}, ButtonPress{0}, ButtonRelease{0}},
+       {"@5,6", "~0,-1 @5,6", "M0 @5,6", "@5,6"}},
+      {"a step, then a move", {Move{5, 6}, Frame{}, Wheel{0, -1}, Move{50, 6}}, {"@5,6", "~0,-1 @5,6", "@50,6"}},
+      {"steps in a row are one turn", {Wheel{0, -1}, Wheel{0, -1}, Wheel{1, 0}}, {"~1,-2 @outside"}},
+      {"a turn of nothing", {Wheel{0, 0}}, {}},
+      {"Ctrl+C tapped, then a step",
+       {Press{kLeftCtrl}, Press{kC}, Release{kC}, Release{kLeftCtrl}, Wheel{0, -1}},
+       {"C LCtrl ^ctrl @outside", "~0,-1 @outside"}},
+      {"typed a, then Shift held and a step",
+       {Press{kA}, U'a', Release{kA}, Press{kLeftShift}, Wheel{0, -1}},
+       {"A 'a' @outside", "LShift ^shift ~0,-1 @outside"}},
+      {"Shift held after a step waits", {Wheel{0, -1}, Press{kLeftShift}}, {"~0,-1 @outside", "LShift ^shift @outside"}},
+      {"other keys and characters after a step do not", {Wheel{0, -1}, Press{kDown}, U'x'},
+       {"Down 'x' ~0,-1 @outside"}},
+      {"a sideways step with Shift held", {Press{kLeftShift}, Wheel{-1, 0}}, {"LShift ^shift ~0,-1 @outside"}},
+  };
+  for (const QueueCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(frames_of(c.inputs, true), c.frames);
+  }
+}
+
 // Until the queue has seen the mouse, ImGui's mouse is left as it is.
 TEST(InputQueue, KeysAloneLeaveImGuisMouseAlone) {
   InputQueue queue{.modifiers = kGlfwModifierKeys};

@@ -17,6 +17,7 @@
 #include "support/runner_pass.h"
 #include "window/app_runner.h"
 #include "window/queue_frames.h"
+#include "window/window_loop.h"
 
 namespace varnokt {
 namespace {
@@ -292,24 +293,21 @@ TEST(InputQueueWin32, AButtonTappedWithinAFrameClicksThroughTheLoop) {
   disarm_repaint(*repaint);
 }
 
-// Through the runners' own loop pass, with the backend's NewFrame reading
-// the pointer as it is when the frame starts, as ImGui_ImplWin32_NewFrame
-// does with GetCursorPos. `contents` draws the window's widgets; `key_held`,
-// where set, is the keyboard's own state the Windows runner reads.
-class Win32Loop : public ::testing::Test {
+// The Windows runner's loop: ImGui_ImplWin32_NewFrame reads the pointer with
+// GetCursorPos; `key_held`, where set, is the keyboard's own state the
+// Windows runner reads.
+class Win32Loop : public test::WindowLoop {
  protected:
-  void SetUp() override { arm_repaint(*repaint, [] {}); }
-  void TearDown() override { disarm_repaint(*repaint); }
+  Win32Loop() : WindowLoop(kWin32ModifierKeys) {}
 
   // Messages that all come within one frame, the pointer at `pointer_after`
   // by the time it starts; then the frames until the loop sleeps.
   void arrive(const std::vector<Message>& messages, ImVec2 pointer_after = ImVec2(-FLT_MAX, -FLT_MAX)) {
-    cursor_now = pointer_after;
-    ASSERT_TRUE(pass([&](InputQueue& queue) {
-      for (const Message& m : messages) queue_win32_message(queue, m.message, m.wparam, m.lparam);
-    }));
-    int frames = 0;
-    while (pass({})) ASSERT_LT(++frames, 10 * kMaxSettleFrames);
+    arrive_input(
+        [&](InputQueue& queue) {
+          for (const Message& m : messages) queue_win32_message(queue, m.message, m.wparam, m.lparam);
+        },
+        pointer_after);
   }
   // Each message in a frame of its own, as a slow hand sends them, the
   // pointer where the message says.
@@ -321,29 +319,6 @@ class Win32Loop : public ::testing::Test {
       arrive({m}, ImVec2(word(0), word(16)));
     }
   }
-
-  std::function<void()> contents;
-  std::function<bool(int key)> key_held;
-  test::ImGuiHarness harness;
-  RunnerLoop loop{.pacer = {}, .input = {.modifiers = kWin32ModifierKeys}};
-
- private:
-  bool pass(const std::function<void(InputQueue&)>& events) {
-    const auto frame = [&] {
-      harness.frame([&] {
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
-        ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
-        contents();
-        ImGui::End();
-      });
-    };
-    return test::headless_pass(loop, *repaint, frame, events, key_held,
-                               [&] { ImGui::GetIO().MousePos = cursor_now; });
-  }
-
-  RepaintHandle repaint = make_repaint_signal();
-  ImVec2 cursor_now{-FLT_MAX, -FLT_MAX};
 };
 
 // A press, a move and a release that all come within one slow frame act
