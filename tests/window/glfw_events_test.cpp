@@ -13,14 +13,13 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "window/queue_frames.h"
 #include "window/window_loop.h"
 
 namespace varnokt {
 namespace {
 
-// GLFW's codes for the keys these tests use.
-constexpr int kA = 65, kC = 67;
-constexpr int kLeftShift = kGlfwModifierKeys.shift[0], kLeftCtrl = kGlfwModifierKeys.ctrl[0];
+using namespace test::glfw_keys;
 
 class GlfwLoop : public test::WindowLoop {
  protected:

@@ -19,9 +19,7 @@ namespace {
 using test::frame_state;
 using test::frames_until_empty;
 
-// GLFW's codes for the keys these tests use.
-constexpr int kA = 65, kB = 66, kC = 67, kDown = 264;
-constexpr int kLeftShift = 340, kLeftCtrl = 341, kLeftAlt = 342, kLeftSuper = 343, kRightCtrl = 345;
+using namespace test::glfw_keys;
 
 const std::map<int, std::string> kGlfwNames = {{kA, "A"},          {kB, "B"},         {kC, "C"},
                                                {kDown, "Down"},    {kLeftShift, "LShift"}, {kLeftCtrl, "LCtrl"},

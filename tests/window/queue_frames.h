@@ -16,6 +16,12 @@
 
 namespace varnokt::test {
 
+// GLFW's codes for the keys the tests use.
+namespace glfw_keys {
+constexpr int kA = 65, kB = 66, kC = 67, kDown = 264;
+constexpr int kLeftShift = 340, kLeftCtrl = 341, kLeftAlt = 342, kLeftSuper = 343, kRightCtrl = 345;
+}  // namespace glfw_keys
+
 // What ImGui is handed in one frame: the keys down, the mouse buttons down
 // (M0 the left), the modifiers, the characters, the wheel's turn (left, up)
 // and, where the pointer is known, the pointer, e.g. "LCtrl A ^ctrl",
