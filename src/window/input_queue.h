@@ -13,8 +13,10 @@
 // rest for the frames after it, which the loop draws at once.
 //
 // Not queued, and left to the ImGui backends: the window's focus (ImGui's
-// focus event), the mouse cursor's shape, and the size of the display. The
-// runners turn losing the keyboard or the mouse into releases queued here.
+// focus event) and the display's size. The backends also still hear the
+// pointer's moves and its leaving, which they track for themselves; what they
+// read of the mouse each frame the queue's own state overwrites. The runners
+// turn a lost keyboard or mouse capture into releases queued here.
 
 #include <array>
 #include <bitset>
