@@ -28,41 +28,42 @@ done >"$work/names"
 rm -f "$out/session-save.png"
 timeout --kill-after=10 $((120 + 30 * rounds)) xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -e
-  program=$1 tool=$2 work=$3 shot=$4
+  program=$1 tool=$2 work=$3 shot=$4 waits=$5
+  source "$waits"
   (cd "$work/saves" && exec "$program" 2>/dev/null) &
   pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT
   "$tool" wait Varnokt 120
-  sleep 1
+  "$tool" quiet Varnokt 300 30
   geometry=$("$tool" geometry Varnokt)
   hold() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
-  "$tool" click Varnokt 130 105 100; sleep 0.5   # the first device row
-  "$tool" click Varnokt 950 123 100; sleep 0.5   # the Session tab
+  "$tool" click Varnokt 130 "$(row_y 0)" 100   # the first device row
+  "$tool" until-pixel Varnokt 11 "$(row_y 0)" "$selected_fill" 2 5 >/dev/null
+  "$tool" click Varnokt 950 123 100            # the Session tab
+  field=600x30+150+148
   round=0
   while read -r name; do
     round=$((round + 1))
     # Into the Path field, emptied with held keys: only the typing and the
     # click below are quick.
-    "$tool" click Varnokt 410 163 100; sleep 0.3
+    "$tool" click Varnokt 410 163 100; "$tool" quiet Varnokt 100 5 $field
     xdotool keydown ctrl; sleep 0.1; hold a; xdotool keyup ctrl; sleep 0.1
-    hold BackSpace; sleep 0.2
+    hold BackSpace; "$tool" quiet Varnokt 100 5 $field
     # The pointer rests on Save Session before the typing starts.
-    "$tool" move Varnokt 311 199; sleep 0.3
+    "$tool" move Varnokt 311 199; "$tool" quiet Varnokt 100 5 150x30+260+185
     xdotool type --delay 0 "$name"
     xdotool click 1
-    # The save is done once a file other than the temporary one is there.
-    for _ in $(seq 1 100); do
-      [ -z "$(find "$work/saves" -maxdepth 1 -type f ! -name "~varnokt-*")" ] || break
-      sleep 0.1
-    done
-    sleep 1
+    # The save is done once a file other than the temporary one is there;
+    # then the window shows its end, and no second file may come.
+    wait_until 10 "saved session file" saved_file "$work/saves" || true
+    "$tool" quiet Varnokt 300 10
     echo "$round $name $(cd "$work/saves" && find . -maxdepth 1 -type f -printf "%f/" | sed "s,/$,,")" >>"$work/result"
     find "$work/saves" -maxdepth 1 -type f -delete
   done <"$work/names"
   import -window root -crop "$geometry" +repage "$shot"
   "$tool" close Varnokt
   wait $pid || true
-' _ "$program" "$tool" "$work" "$out/session-save.png" || true
+' _ "$program" "$tool" "$work" "$out/session-save.png" "$waits" || true
 
 touch "$work/result"
 failed=0 checked=0

@@ -207,27 +207,27 @@ std::optional<std::vector<unsigned char>> Display::picture(unsigned long window,
     return s;
   };
   const int rs = shift(image->red_mask), gs = shift(image->green_mask), bs = shift(image->blue_mask);
-  std::vector<unsigned char> rgb;
-  rgb.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 3);
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 3);
   // Xvfb's 24-bit screens keep a pixel in 4 bytes, blue first: read them
   // straight, as a whole window is a million pixels.
   const bool bgrx = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xff0000 &&
                     image->green_mask == 0xff00 && image->blue_mask == 0xff;
-  for (int j = 0; j < area.height && bgrx; ++j) {
+  unsigned char* to = rgb.data();
+  for (int j = 0; j < area.height; ++j) {
     const auto* row = reinterpret_cast<const unsigned char*>(image->data) + static_cast<long>(j) * image->bytes_per_line;
-    for (int i = 0; i < area.width; ++i) {
-      rgb.push_back(row[4 * i + 2]);
-      rgb.push_back(row[4 * i + 1]);
-      rgb.push_back(row[4 * i]);
+    for (int i = 0; i < area.width; ++i, to += 3) {
+      if (bgrx) {
+        to[0] = row[4 * i + 2];
+        to[1] = row[4 * i + 1];
+        to[2] = row[4 * i];
+        continue;
+      }
+      const unsigned long value = image->f.get_pixel(image, i, j);
+      to[0] = static_cast<unsigned char>((value & image->red_mask) >> rs);
+      to[1] = static_cast<unsigned char>((value & image->green_mask) >> gs);
+      to[2] = static_cast<unsigned char>((value & image->blue_mask) >> bs);
     }
   }
-  for (int j = 0; j < area.height && !bgrx; ++j)
-    for (int i = 0; i < area.width; ++i) {
-      const unsigned long value = image->f.get_pixel(image, i, j);
-      rgb.push_back(static_cast<unsigned char>((value & image->red_mask) >> rs));
-      rgb.push_back(static_cast<unsigned char>((value & image->green_mask) >> gs));
-      rgb.push_back(static_cast<unsigned char>((value & image->blue_mask) >> bs));
-    }
   image->f.destroy_image(image);
   return rgb;
 }

@@ -53,8 +53,12 @@ using Clock = std::chrono::steady_clock;
 using Picture = std::vector<unsigned char>;
 
 // How often the waits below look at the screen: often enough to see every
-// frame that stays up a while, seldom enough to leave the program its CPU.
-constexpr auto kPollEvery = std::chrono::milliseconds(20);
+// frame that stays up a while, seldom enough to leave the program its CPU
+// (a whole window is 4 MB to copy each time).
+std::chrono::milliseconds poll_every(Rect area) {
+  const bool small = area.width > 0 && area.width * area.height <= 250 * 700;
+  return std::chrono::milliseconds(small ? 20 : 60);
+}
 
 std::chrono::milliseconds seconds_arg(const char* text) {
   return std::chrono::milliseconds(static_cast<long long>(std::atof(text) * 1000.0));
@@ -78,7 +82,7 @@ bool wait_quiet(Display& display, unsigned long window, Rect area, std::chrono::
   while (last) {
     if (Clock::now() - since >= still) return true;
     if (Clock::now() >= until) return false;
-    std::this_thread::sleep_for(kPollEvery);
+    std::this_thread::sleep_for(poll_every(area));
     auto now = display.picture(window, area);
     if (now != last) {
       last = std::move(now);
@@ -98,7 +102,7 @@ bool poll_picture(Display& display, unsigned long window, Rect area, std::chrono
     last = display.picture(window, area);
     if (last && done(*last)) return true;
     if (!last || Clock::now() >= until) return false;
-    std::this_thread::sleep_for(kPollEvery);
+    std::this_thread::sleep_for(poll_every(area));
   }
 }
 
