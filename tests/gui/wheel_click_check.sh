@@ -35,13 +35,15 @@ timeout --kill-after=10 $((60 + 20 * rounds)) xvfb-run -a -s "-screen 0 1600x100
   trap "kill $pid 2>/dev/null || true" EXIT
   "$tool" wait Varnokt 60
   "$tool" quiet Varnokt 200 10
+  # The list'"'"'s scroll bar at its top: the thumb, or the lane when scrolled.
+  thumb=79,79,79 lane=13,20,30
   hold() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
   round=0
   while read -r name; do
     round=$((round + 1))
     # The first device, selected with a held click, and its Session tab.
     "$tool" click Varnokt 130 "$(row_y 0)" 100
-    "$tool" until-pixel Varnokt 11 "$(row_y 0)" "$selected_fill" 2 5 >/dev/null
+    "$tool" until-pixel Varnokt 11 "$(row_y 0)" "$selected_fill" 2 5 >/dev/null || true
     "$tool" click Varnokt 950 123 100
     # Into the Path field, emptied with held keys.
     "$tool" click Varnokt 410 163 100; "$tool" quiet Varnokt 100 5 600x30+150+148
@@ -51,10 +53,14 @@ timeout --kill-after=10 $((60 + 20 * rounds)) xvfb-run -a -s "-screen 0 1600x100
     "$tool" move Varnokt 130 "$(row_y "$printer")"; "$tool" quiet Varnokt 100 5 250x700+0+79
     xdotool type --delay 0 "$name"
     xdotool click 1 click 5
-    "$tool" quiet Varnokt 200 5 250x700+0+79
+    # The list scrolled down (its scroll bar off the top), then back up;
+    # the row is read once the printer shows selected, or 2 s on.
+    "$tool" until-pixel Varnokt 253 83 "$lane" 2 3 >/dev/null || true
     xdotool click 4
-    "$tool" quiet Varnokt 200 5 250x700+0+79
+    "$tool" until-pixel Varnokt 253 83 "$thumb" 2 3 >/dev/null || true
+    "$tool" until-pixel Varnokt 11 "$(row_y "$printer")" "$selected_fill" 2 2 >/dev/null || true
     rows=$(selected_rows "$tool")
+    "$tool" shot Varnokt "$work/round-$round.ppm"
     # A new device shows its first tab: back to Session, and Save Session.
     "$tool" click Varnokt 950 123 100
     "$tool" click Varnokt 311 199 100
@@ -63,7 +69,7 @@ timeout --kill-after=10 $((60 + 20 * rounds)) xvfb-run -a -s "-screen 0 1600x100
     echo "$round $name ${rows// /,} $(cd "$work/saves" && find . -maxdepth 1 -type f -printf "%f/" | sed "s,/$,,")" >>"$work/result"
     find "$work/saves" -maxdepth 1 -type f -delete
   done <"$work/names"
-  import -window root -crop "$("$tool" geometry Varnokt)" +repage "$shot"
+  convert "$work/round-$round.ppm" "$shot"
   "$tool" close Varnokt
   wait $pid || true
 ' _ "$program" "$tool" "$work" "$out/wheel-click.png" "$waits" "$printer" || true

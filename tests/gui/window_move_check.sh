@@ -32,7 +32,7 @@ timeout --kill-after=10 $((60 + 20 * rounds)) xvfb-run -a -s "-screen 0 1600x100
   for round in $(seq 1 "$rounds"); do
     # Row 6 selected, so that neither row the check looks at is before.
     "$tool" click Varnokt 130 "$(row_y 6)" 100
-    "$tool" until-pixel Varnokt 11 "$(row_y 6)" "$selected_fill" 2 5 >/dev/null
+    "$tool" until-pixel Varnokt 11 "$(row_y 6)" "$selected_fill" 2 5 >/dev/null || true
     "$tool" move Varnokt 130 "$(row_y 2)"
     "$tool" quiet Varnokt 200 5 250x700+0+79
     IFS="x+" read -r width height left top <<<"$("$tool" geometry Varnokt)"
@@ -41,7 +41,8 @@ timeout --kill-after=10 $((60 + 20 * rounds)) xvfb-run -a -s "-screen 0 1600x100
     wait_until 5 "window moved to +$left+$((top + shift_y))" at "${width}x${height}+$left+$((top + shift_y))"
     "$tool" quiet Varnokt 200 5
     xdotool click 1
-    "$tool" quiet Varnokt 200 5 250x700+0+79
+    # Read once the row now under the pointer shows selected, or 2 s on.
+    "$tool" until-pixel Varnokt 11 "$(row_y $now)" "$selected_fill" 2 2 >/dev/null || true
     rows=$(selected_rows "$tool")
     echo "$round $now ${rows// /,}" >>"$result"
   done

@@ -70,5 +70,11 @@ held_click() { xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.3; }
 # Keys held 100 ms, which counted before any fix.
 hold() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
 held_select_all() { xdotool keydown ctrl; sleep 0.1; hold a; xdotool keyup ctrl; sleep 0.1; }
-# Each character's key held, so that nothing quick is counted on.
-held_type() { for c in $(echo "$1" | fold -w1); do hold "$c"; done; }
+# Each character's key held 100 ms, so that nothing quick is counted on; one
+# xdotool for them all, which spares a start per key.
+held_type() {
+  local c steps=()
+  for c in $(echo "$1" | fold -w1); do steps+=(keydown "$c" sleep 0.1 keyup "$c" sleep 0.05); done
+  xdotool "${steps[@]}"
+  sleep 0.05
+}
