@@ -17,17 +17,12 @@ set -euo pipefail
 source "$(dirname "$0")/native_check.sh"
 rounds=${2:-15}
 native_check_begin "key taps" "$1" "${3:-build}"
-result=$(mktemp)
-trap 'rm -f "$result"' EXIT
+result=$work/result
 timeout --kill-after=10 300 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -e
   program=$1 tool=$2 out=$3 rounds=$4 result=$5 waits=$6
   source "$waits"
-  "$program" 2>/dev/null &
-  pid=$!
-  trap "kill $pid 2>/dev/null || true" EXIT
-  "$tool" wait Varnokt 120
-  "$tool" quiet Varnokt 300 30
+  start_varnokt "$program"
   geometry=$("$tool" geometry Varnokt)
   tap() { xdotool key --delay 0 "$1"; sleep 0.15; }
   list=250x700+0+79

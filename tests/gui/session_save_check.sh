@@ -17,24 +17,13 @@ set -euo pipefail
 source "$(dirname "$0")/native_check.sh"
 rounds=${2:-5}
 native_check_begin "session save" "$1" "${3:-build}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/saves"
-# 25 characters each, distinct per round: session_round_NN_xyz.json.
-for round in $(seq 1 "$rounds"); do
-  printf 'session_round_%02d_%s.json\n' "$round" "$(tr -dc a-z </dev/urandom | head -c 3)"
-done >"$work/names"
-[ "$(awk 'length != 25' "$work/names")" = "" ] || { echo "session save: at most 99 rounds, 25-character names" >&2; exit 2; }
+session_names "session save" session_round_
 rm -f "$out/session-save.png"
 timeout --kill-after=10 $((120 + 30 * rounds)) xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -e
   program=$1 tool=$2 work=$3 shot=$4 waits=$5
   source "$waits"
-  (cd "$work/saves" && exec "$program" 2>/dev/null) &
-  pid=$!
-  trap "kill $pid 2>/dev/null || true" EXIT
-  "$tool" wait Varnokt 120
-  "$tool" quiet Varnokt 300 30
+  start_varnokt "$program" "$work/saves"
   geometry=$("$tool" geometry Varnokt)
   hold() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
   "$tool" click Varnokt 130 "$(row_y 0)" 100   # the first device row
@@ -71,17 +60,9 @@ while read -r round name found; do
   checked=$((checked + 1))
   if [ "$found" != "$name" ]; then
     failed=$((failed + 1))
-    held="no file"
-    [ -z "$found" ] || held="\"${found//\//\", \"}\""
-    echo "session save: round $round: typed \"$name\" and clicked Save Session; the folder holds $held" >&2
+    echo "session save: round $round: typed \"$name\" and clicked Save Session; the folder holds $(files_named "$found")" >&2
   fi
 done <"$work/result"
-if [ "$checked" -ne "$rounds" ]; then
-  echo "session save: $checked of $rounds rounds ran" >&2
-  exit 1
-fi
-if [ "$failed" -gt 0 ]; then
-  echo "session save: $failed of $rounds rounds saved under another name ($out/session-save.png)" >&2
-  exit 1
-fi
+rounds_verdict "session save" "$checked" "$rounds" "$failed" \
+  "$failed of $rounds rounds saved under another name ($out/session-save.png)"
 echo "session save: $rounds of $rounds Save Session clicks right after typing with no delay saved under the whole 25-character name, no other file ($out/session-save.png)"

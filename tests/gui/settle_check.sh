@@ -21,11 +21,7 @@ timeout --kill-after=10 300 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   set -e
   program=$1 tool=$2 still=$3 moved=$4 row_y=$5 tab_x=$6 button_x=$7 button_y=$8 wait_s=$9 waits=${10}
   source "$waits"
-  "$program" 2>/dev/null &
-  pid=$!
-  trap "kill $pid 2>/dev/null || true" EXIT
-  "$tool" wait Varnokt 120
-  "$tool" quiet Varnokt 300 30
+  start_varnokt "$program"
   "$tool" click Varnokt 130 "$row_y"
   "$tool" until-pixel Varnokt 11 "$row_y" "$selected_fill" 2 5 >/dev/null
   "$tool" click Varnokt "$tab_x" 123

@@ -51,3 +51,14 @@ row_names=("USB Optical Mouse" "USB Keyboard" "Generic USB Hub 05E3:0610" "USB P
            "USB Mass Storage Device" "USB Video Device" "USB Audio Device" "STM32  BOOTLOADER"
            "Canon EOS 600D" "1234:5678")
 row_name() { echo "${row_names[$1]:-row $1}"; }
+
+# Under Xvfb, start_varnokt PROGRAM [FOLDER]: starts the program (in FOLDER,
+# for the files it saves), to be killed when the script ends, and returns
+# once its window is drawn and has stopped changing; sets pid.
+start_varnokt() {
+  (cd "${2:-.}" && exec "$1" 2>/dev/null) &
+  pid=$!
+  trap "kill $pid 2>/dev/null || true" EXIT
+  "$tool" wait Varnokt 120
+  "$tool" quiet Varnokt 300 30
+}

@@ -17,24 +17,14 @@ set -euo pipefail
 source "$(dirname "$0")/native_check.sh"
 rounds=${2:-5}
 native_check_begin "wheel click" "$1" "${3:-build}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/saves"
 printer=3
-for round in $(seq 1 "$rounds"); do
-  printf 'wheel_click_%02d_%s.json\n' "$round" "$(tr -dc a-z </dev/urandom | head -c 5)"
-done >"$work/names"
-[ "$(awk 'length != 25' "$work/names")" = "" ] || { echo "wheel click: at most 99 rounds, 25-character names" >&2; exit 2; }
+session_names "wheel click" wheel_click_
 rm -f "$out/wheel-click.png"
 timeout --kill-after=10 $((60 + 20 * rounds)) xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -e
   program=$1 tool=$2 work=$3 shot=$4 waits=$5 printer=$6
   source "$waits"
-  (cd "$work/saves" && exec "$program" 2>/dev/null) &
-  pid=$!
-  trap "kill $pid 2>/dev/null || true" EXIT
-  "$tool" wait Varnokt 60
-  "$tool" quiet Varnokt 200 10
+  start_varnokt "$program" "$work/saves"
   # The list'"'"'s scroll bar at its top: the thumb, or the lane when scrolled.
   thumb=79,79,79 lane=13,20,30
   hold() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
@@ -80,23 +70,12 @@ while read -r round name rows found; do
   checked=$((checked + 1))
   if [ "$rows" != "$printer" ]; then
     failed=$((failed + 1))
-    shown="no row"
-    [ -z "$rows" ] || shown=$(for r in ${rows//,/ }; do printf '"%s" ' "$(row_name "$r")"; done)
-    echo "wheel click: round $round: clicked \"$(row_name "$printer")\" then a wheel step down; selected: ${shown% }" >&2
+    echo "wheel click: round $round: clicked \"$(row_name "$printer")\" then a wheel step down; selected: $(rows_named "$rows")" >&2
   fi
   if [ "$found" != "$name" ]; then
     failed=$((failed + 1))
-    held="no file"
-    [ -z "$found" ] || held="\"${found//\//\", \"}\""
-    echo "wheel click: round $round: typed \"$name\" before the click; Save Session left $held" >&2
+    echo "wheel click: round $round: typed \"$name\" before the click; Save Session left $(files_named "$found")" >&2
   fi
 done <"$work/result"
-if [ "$checked" -ne "$rounds" ]; then
-  echo "wheel click: $checked of $rounds rounds ran" >&2
-  exit 1
-fi
-if [ "$failed" -gt 0 ]; then
-  echo "wheel click: $failed failures in $rounds rounds ($out/wheel-click.png)" >&2
-  exit 1
-fi
+rounds_verdict "wheel click" "$checked" "$rounds" "$failed" "$failed failures in $rounds rounds ($out/wheel-click.png)"
 echo "wheel click: $rounds of $rounds clicks sent with a wheel step right after selected \"$(row_name "$printer")\", the row under the pointer, and the 25-character Path typed before them was saved whole ($out/wheel-click.png)"

@@ -15,18 +15,13 @@ set -euo pipefail
 source "$(dirname "$0")/native_check.sh"
 rounds=${2:-2}
 native_check_begin "window move" "$1" "${3:-build}"
-result=$(mktemp)
-trap 'rm -f "$result"' EXIT
+result=$work/result
 rm -f "$out/window-move.png"
 timeout --kill-after=10 $((60 + 20 * rounds)) xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -e
   program=$1 tool=$2 shot=$3 waits=$4 rounds=$5 result=$6
   source "$waits"
-  "$program" 2>/dev/null &
-  pid=$!
-  trap "kill $pid 2>/dev/null || true" EXIT
-  "$tool" wait Varnokt 60
-  "$tool" quiet Varnokt 200 10
+  start_varnokt "$program"
   window=$(xdotool search --name "^Varnokt\$" | head -n 1)
   at() { [ "$("$tool" geometry Varnokt)" = "$1" ]; }
   for round in $(seq 1 "$rounds"); do
@@ -56,17 +51,9 @@ while read -r round now rows; do
   checked=$((checked + 1))
   if [ "$rows" != "$now" ]; then
     failed=$((failed + 1))
-    shown="no row"
-    [ -z "$rows" ] || shown=$(for r in ${rows//,/ }; do printf '"%s" ' "$(row_name "$r")"; done)
-    echo "window move: round $round: the window moved so that \"$(row_name "$now")\" came under the still pointer, from \"$(row_name 2)\"; a click there selected ${shown% }" >&2
+    echo "window move: round $round: the window moved so that \"$(row_name "$now")\" came under the still pointer, from \"$(row_name 2)\"; a click there selected $(rows_named "$rows")" >&2
   fi
 done <"$result"
-if [ "$checked" -ne "$rounds" ]; then
-  echo "window move: $checked of $rounds rounds ran" >&2
-  exit 1
-fi
-if [ "$failed" -gt 0 ]; then
-  echo "window move: $failed of $rounds clicks after a window move selected another row than the one under the pointer ($out/window-move.png)" >&2
-  exit 1
-fi
+rounds_verdict "window move" "$checked" "$rounds" "$failed" \
+  "$failed of $rounds clicks after a window move selected another row than the one under the pointer ($out/window-move.png)"
 echo "window move: $rounds of $rounds clicks with the pointer still after the window moved under it selected the row under the pointer ($out/window-move.png)"
