@@ -29,10 +29,11 @@ session_names() {
   mkdir "$work/saves"
 }
 
-# rows_named ROW,ROW...: the devices shown in those rows, quoted; "no row".
+# rows_named ROW,ROW... (or -): the devices shown in those rows, quoted;
+# "no row".
 rows_named() {
   local r names=""
-  for r in ${1//,/ }; do names+="\"$(row_name "$r")\" "; done
+  for r in ${1//[,-]/ }; do names+="\"$(row_name "$r")\" "; done
   echo "${names:-no row }" | sed 's/ $//'
 }
 # files_named NAME/NAME...: the files, quoted; "no file".

@@ -8,7 +8,8 @@
 #   is_selected_fill R,G,B
 #                       true for the selected row's fill
 #   row_y ROW           the middle of a device row from the window's top
-#   selected_rows TOOL  the rows (0..12) that show the selected fill now
+#   selected_rows TOOL  the rows (0..12) that show the selected fill now, as
+#                       ROW,ROW...; "-" for none
 #   row_name ROW        the built-in bench's device shown in that row
 
 wait_until() {
@@ -44,7 +45,8 @@ selected_rows() {
   for row in $(seq 0 12); do
     if is_selected_fill "$("$1" pixel Varnokt 11 "$(row_y "$row")" | tr " " ,)"; then rows+=("$row"); fi
   done
-  echo "${rows[@]}"
+  local IFS=,
+  echo "${rows[*]:--}"
 }
 row_names=("USB Optical Mouse" "USB Keyboard" "Generic USB Hub 05E3:0610" "USB Printing Support"
            "Generic USB Hub 1A40:0101" "ACR38U-CCID Smart Card Reader" "Arduino Uno (COM3)"

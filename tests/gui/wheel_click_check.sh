@@ -19,7 +19,7 @@ rounds=${2:-5}
 native_check_begin "wheel click" "$1" "${3:-build}"
 printer=3
 session_names "wheel click" wheel_click_
-rm -f "$out/wheel-click.png"
+rm -f "$out"/wheel-click*.png
 timeout --kill-after=10 $((60 + 20 * rounds)) xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -e
   program=$1 tool=$2 work=$3 shot=$4 waits=$5 printer=$6
@@ -56,7 +56,7 @@ timeout --kill-after=10 $((60 + 20 * rounds)) xvfb-run -a -s "-screen 0 1600x100
     "$tool" click Varnokt 311 199 100
     wait_until 10 "saved session file" saved_file "$work/saves" || true
     "$tool" quiet Varnokt 200 5
-    echo "$round $name ${rows// /,} $(cd "$work/saves" && find . -maxdepth 1 -type f -printf "%f/" | sed "s,/$,,")" >>"$work/result"
+    echo "$round $name ${rows:--} $(cd "$work/saves" && find . -maxdepth 1 -type f -printf "%f/" | sed "s,/$,,")" >>"$work/result"
     find "$work/saves" -maxdepth 1 -type f -delete
   done <"$work/names"
   convert "$work/round-$round.ppm" "$shot"
@@ -68,14 +68,16 @@ touch "$work/result"
 failed=0 checked=0
 while read -r round name rows found; do
   checked=$((checked + 1))
+  kept=$out/wheel-click-$round.png
   if [ "$rows" != "$printer" ]; then
     failed=$((failed + 1))
-    echo "wheel click: round $round: clicked \"$(row_name "$printer")\" then a wheel step down; selected: $(rows_named "$rows")" >&2
+    echo "wheel click: round $round: clicked \"$(row_name "$printer")\" then a wheel step down; selected: $(rows_named "$rows") ($kept)" >&2
   fi
   if [ "$found" != "$name" ]; then
     failed=$((failed + 1))
-    echo "wheel click: round $round: typed \"$name\" before the click; Save Session left $(files_named "$found")" >&2
+    echo "wheel click: round $round: typed \"$name\" before the click; Save Session left $(files_named "$found") ($kept)" >&2
   fi
+  if [ "$rows" != "$printer" ] || [ "$found" != "$name" ]; then convert "$work/round-$round.ppm" "$kept"; fi
 done <"$work/result"
 rounds_verdict "wheel click" "$checked" "$rounds" "$failed" "$failed failures in $rounds rounds ($out/wheel-click.png)"
 echo "wheel click: $rounds of $rounds clicks sent with a wheel step right after selected \"$(row_name "$printer")\", the row under the pointer, and the 25-character Path typed before them was saved whole ($out/wheel-click.png)"

@@ -39,7 +39,7 @@ timeout --kill-after=10 $((60 + 20 * rounds)) xvfb-run -a -s "-screen 0 1600x100
     # Read once the row now under the pointer shows selected, or 2 s on.
     "$tool" until-pixel Varnokt 11 "$(row_y $now)" "$selected_fill" 2 2 >/dev/null || true
     rows=$(selected_rows "$tool")
-    echo "$round $now ${rows// /,}" >>"$result"
+    echo "$round $now ${rows:--}" >>"$result"
   done
   import -window root -crop "$("$tool" geometry Varnokt)" +repage "$shot"
   "$tool" close Varnokt
