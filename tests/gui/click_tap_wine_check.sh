@@ -29,7 +29,7 @@ click_rounds() {
   into_field; held_click; held_select_all; hold Delete; outside; held_click; field emptied
   for round in $(seq 1 "$rounds"); do
     if [ $((round % 2)) -eq 1 ]; then text=keyb; else text=mouse; fi
-    into_field; tap_click; held_select_all; held_type "$text"; outside; tap_click; hold z; field "round-$round"
+    into_field; tap_click; held_select_all; held_type "$text"; outside; tap_click; hold z; field "round-$round" "ref-$text"
   done
 }
 under_wine "$rounds" click_rounds
@@ -37,10 +37,10 @@ under_wine "$rounds" click_rounds
 lost=0
 for round in $(seq 1 "$rounds"); do
   text=$(word "$round")
-  field_as_reference "$work/ref-$text.png" "$work/round-$round.png" "$out/click-taps-wine-$round.png" \
+  field_as_reference "$work/ref-$text.ppm" "$work/round-$round.ppm" "$out/click-taps-wine-$round.png" \
     "click taps under wine: round $round: the field differs from \"$text\" typed after held clicks" || lost=$((lost + 1))
 done
-convert "$work/ref-keyb.png" "$work/ref-mouse.png" "$work/round-$((rounds - 1)).png" "$work/round-$rounds.png" \
+convert "$work/ref-keyb.ppm" "$work/ref-mouse.ppm" "$work/round-$((rounds - 1)).ppm" "$work/round-$rounds.ppm" \
   -append "$out/click-taps-wine.png"
 if [ "$lost" -gt 0 ]; then
   echo "click taps under wine: $lost of $rounds rounds show a lost click ($out/click-taps-wine.png)" >&2

@@ -17,58 +17,50 @@ set -euo pipefail
 source "$(dirname "$0")/native_check.sh"
 rounds=${2:-15}
 native_check_begin "key taps" "$1" "${3:-build}"
-result=$(mktemp)
-trap 'rm -f "$result"' EXIT
+result=$work/result
 timeout --kill-after=10 300 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -e
-  program=$1 tool=$2 out=$3 rounds=$4 result=$5
-  "$program" 2>/dev/null &
-  pid=$!
-  trap "kill $pid 2>/dev/null || true" EXIT
-  "$tool" wait Varnokt 120
-  sleep 1
+  program=$1 tool=$2 out=$3 rounds=$4 result=$5 waits=$6
+  source "$waits"
+  start_varnokt "$program"
   geometry=$("$tool" geometry Varnokt)
   tap() { xdotool key --delay 0 "$1"; sleep 0.15; }
-  # The distinct colours of a part of the window: 1 where nothing is drawn.
+  list=250x700+0+79
+  # The distinct colours of the first row: 1 where nothing is drawn.
   colours() {
-    import -window root -crop "$geometry" +repage "$out/key-taps-now.png"
-    convert "$out/key-taps-now.png" -crop "$1" +repage -format %k info:
+    "$tool" shot Varnokt "$out/key-taps-now.ppm" 240x52+8+79
+    convert "$out/key-taps-now.ppm" -format %k info:
   }
-  # The rows: 52 high, 4 apart, the first 79 below the window top.
   for round in $(seq 1 "$rounds"); do
-    downs=$((1 + round % 3)) y=$((105 + 56 * (1 + round % 3)))
-    "$tool" click Varnokt 130 105
-    sleep 0.3
+    downs=$((1 + round % 3)) y=$(row_y $((1 + round % 3)))
+    "$tool" click Varnokt 130 "$(row_y 0)"
+    "$tool" until-pixel Varnokt 11 "$(row_y 0)" "$selected_fill" 2 3 >/dev/null || true
     for _ in $(seq 1 $downs); do tap Down; done
     tap space
-    sleep 0.3
-    echo "list $round $downs $("$tool" pixel Varnokt 11 $y | tr " " ,) $("$tool" pixel Varnokt 11 105 | tr " " ,)" >>"$result"
+    # A lost tap leaves another row selected: then this waits its 2 s out.
+    shown=$("$tool" until-pixel Varnokt 11 $y "$selected_fill" 2 2) || true
+    echo "list $round $downs $shown $("$tool" pixel Varnokt 11 "$(row_y 0)" | tr " " ,)" >>"$result"
   done
   import -window root -crop "$geometry" +repage "$out/key-taps-list.png"
   "$tool" click Varnokt 130 56
-  sleep 0.3
+  "$tool" quiet Varnokt 100 5 $list
   for round in $(seq 1 "$rounds"); do
     for text in mouse keyb; do
+      # Each text lists other devices than the one before: the list changes,
+      # then stays.
+      "$tool" shot Varnokt "$out/key-taps-before.ppm" $list
       tap ctrl+a
       xdotool type --delay 0 "$text"
-      sleep 0.3
-      echo "filter $round $text $(colours 240x52+8+79)" >>"$result"
+      "$tool" changed Varnokt "$out/key-taps-before.ppm" 2 $list || true
+      "$tool" quiet Varnokt 300 5 $list || true
+      echo "filter $round $text $(colours)" >>"$result"
     done
   done
   import -window root -crop "$geometry" +repage "$out/key-taps-filter.png"
-  rm -f "$out/key-taps-now.png"
+  rm -f "$out/key-taps-now.ppm" "$out/key-taps-before.ppm"
   "$tool" close Varnokt
   wait $pid || true
-' _ "$program" "$tool" "$out" "$rounds" "$result"
-
-# The selected fill: the accent blue at alpha 64 over the panel fill
-# rgb(24,34,46) is rgb(26,60,92), within 2.
-is_selected_fill() {
-  local r g b
-  IFS=, read -r r g b <<<"$1"
-  [ -n "$b" ] && [ $((r > 26 ? r - 26 : 26 - r)) -le 2 ] && [ $((g > 60 ? g - 60 : 60 - g)) -le 2 ] &&
-    [ $((b > 92 ? b - 92 : 92 - b)) -le 2 ]
-}
+' _ "$program" "$tool" "$out" "$rounds" "$result" "$waits"
 
 lost=0 checks=0
 while read -r kind round what a b; do

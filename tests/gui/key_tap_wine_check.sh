@@ -25,8 +25,8 @@ tap_rounds() {
   type_fast keyb; field ref-keyb
   held_select_all; type_fast uXsb; hold Left; hold Left; field ref-uxsb
   for round in $(seq 1 "$rounds"); do
-    tap ctrl+a; type_fast mouse; tap ctrl+a; type_fast keyb; field "keyb-$round"
-    tap ctrl+a; type_fast usb; tap Left Left; type_fast X; field "uxsb-$round"
+    tap ctrl+a; type_fast mouse; tap ctrl+a; type_fast keyb; field "keyb-$round" ref-keyb
+    tap ctrl+a; type_fast usb; tap Left Left; type_fast X; field "uxsb-$round" ref-uxsb
   done
 }
 under_wine "$rounds" tap_rounds
@@ -34,11 +34,11 @@ under_wine "$rounds" tap_rounds
 lost=0
 for round in $(seq 1 "$rounds"); do
   for text in keyb uxsb; do
-    field_as_reference "$work/ref-$text.png" "$work/$text-$round.png" "$out/key-taps-wine-$text-$round.png" \
+    field_as_reference "$work/ref-$text.ppm" "$work/$text-$round.ppm" "$out/key-taps-wine-$text-$round.png" \
       "key taps under wine: round $round: the field differs from \"$text\" typed alone" || lost=$((lost + 1))
   done
 done
-convert "$work/ref-keyb.png" "$work/keyb-$rounds.png" "$work/ref-uxsb.png" "$work/uxsb-$rounds.png" -append \
+convert "$work/ref-keyb.ppm" "$work/keyb-$rounds.ppm" "$work/ref-uxsb.ppm" "$work/uxsb-$rounds.ppm" -append \
   "$out/key-taps-wine.png"
 if [ "$lost" -gt 0 ]; then
   echo "key taps under wine: $lost of $((2 * rounds)) fields show a lost tap ($out/key-taps-wine.png)" >&2

@@ -17,52 +17,42 @@ set -euo pipefail
 source "$(dirname "$0")/native_check.sh"
 rounds=${2:-5}
 native_check_begin "session save" "$1" "${3:-build}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/saves"
-# 25 characters each, distinct per round: session_round_NN_xyz.json.
-for round in $(seq 1 "$rounds"); do
-  printf 'session_round_%02d_%s.json\n' "$round" "$(tr -dc a-z </dev/urandom | head -c 3)"
-done >"$work/names"
-[ "$(awk 'length != 25' "$work/names")" = "" ] || { echo "session save: at most 99 rounds, 25-character names" >&2; exit 2; }
+session_names "session save" session_round_
 rm -f "$out/session-save.png"
 timeout --kill-after=10 $((120 + 30 * rounds)) xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -e
-  program=$1 tool=$2 work=$3 shot=$4
-  (cd "$work/saves" && exec "$program" 2>/dev/null) &
-  pid=$!
-  trap "kill $pid 2>/dev/null || true" EXIT
-  "$tool" wait Varnokt 120
-  sleep 1
+  program=$1 tool=$2 work=$3 shot=$4 waits=$5
+  source "$waits"
+  start_varnokt "$program" "$work/saves"
   geometry=$("$tool" geometry Varnokt)
   hold() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
-  "$tool" click Varnokt 130 105 100; sleep 0.5   # the first device row
-  "$tool" click Varnokt 950 123 100; sleep 0.5   # the Session tab
+  "$tool" click Varnokt 130 "$(row_y 0)" 100   # the first device row
+  "$tool" until-pixel Varnokt 11 "$(row_y 0)" "$selected_fill" 2 5 >/dev/null
+  "$tool" click Varnokt 950 123 100            # the Session tab
+  field=600x30+150+148
   round=0
   while read -r name; do
     round=$((round + 1))
     # Into the Path field, emptied with held keys: only the typing and the
     # click below are quick.
-    "$tool" click Varnokt 410 163 100; sleep 0.3
+    "$tool" click Varnokt 410 163 100; "$tool" quiet Varnokt 100 5 $field
     xdotool keydown ctrl; sleep 0.1; hold a; xdotool keyup ctrl; sleep 0.1
-    hold BackSpace; sleep 0.2
+    hold BackSpace; "$tool" quiet Varnokt 100 5 $field
     # The pointer rests on Save Session before the typing starts.
-    "$tool" move Varnokt 311 199; sleep 0.3
+    "$tool" move Varnokt 311 199; "$tool" quiet Varnokt 100 5 150x30+260+185
     xdotool type --delay 0 "$name"
     xdotool click 1
-    # The save is done once a file other than the temporary one is there.
-    for _ in $(seq 1 100); do
-      [ -z "$(find "$work/saves" -maxdepth 1 -type f ! -name "~varnokt-*")" ] || break
-      sleep 0.1
-    done
-    sleep 1
+    # The save is done once a file other than the temporary one is there;
+    # then the window shows its end, and no second file may come.
+    wait_until 10 "saved session file" saved_file "$work/saves" || true
+    "$tool" quiet Varnokt 300 10
     echo "$round $name $(cd "$work/saves" && find . -maxdepth 1 -type f -printf "%f/" | sed "s,/$,,")" >>"$work/result"
     find "$work/saves" -maxdepth 1 -type f -delete
   done <"$work/names"
   import -window root -crop "$geometry" +repage "$shot"
   "$tool" close Varnokt
   wait $pid || true
-' _ "$program" "$tool" "$work" "$out/session-save.png" || true
+' _ "$program" "$tool" "$work" "$out/session-save.png" "$waits" || true
 
 touch "$work/result"
 failed=0 checked=0
@@ -70,17 +60,9 @@ while read -r round name found; do
   checked=$((checked + 1))
   if [ "$found" != "$name" ]; then
     failed=$((failed + 1))
-    held="no file"
-    [ -z "$found" ] || held="\"${found//\//\", \"}\""
-    echo "session save: round $round: typed \"$name\" and clicked Save Session; the folder holds $held" >&2
+    echo "session save: round $round: typed \"$name\" and clicked Save Session; the folder holds $(files_named "$found")" >&2
   fi
 done <"$work/result"
-if [ "$checked" -ne "$rounds" ]; then
-  echo "session save: $checked of $rounds rounds ran" >&2
-  exit 1
-fi
-if [ "$failed" -gt 0 ]; then
-  echo "session save: $failed of $rounds rounds saved under another name ($out/session-save.png)" >&2
-  exit 1
-fi
+rounds_verdict "session save" "$checked" "$rounds" "$failed" \
+  "$failed of $rounds rounds saved under another name ($out/session-save.png)"
 echo "session save: $rounds of $rounds Save Session clicks right after typing with no delay saved under the whole 25-character name, no other file ($out/session-save.png)"

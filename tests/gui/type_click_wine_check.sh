@@ -37,7 +37,7 @@ type_click_rounds() {
     into_field; held_click; held_select_all; outside
     xdotool type --delay 0 "$text"
     xdotool click 1
-    sleep 0.5; hold z; field "round-$round"
+    "$tool" quiet Varnokt 300 5 240x20+10+46 || true; hold z; field "round-$round" "ref-$round"
   done <"$work/texts"
 }
 under_wine "$rounds" type_click_rounds
@@ -45,12 +45,12 @@ under_wine "$rounds" type_click_rounds
 lost=0 round=0
 while read -r text; do
   round=$((round + 1))
-  field_as_reference "$work/ref-$round.png" "$work/round-$round.png" "$out/type-click-wine-$round.png" \
+  field_as_reference "$work/ref-$round.ppm" "$work/round-$round.ppm" "$out/type-click-wine-$round.png" \
     "typing then a click under wine: round $round: the field differs from \"$text\" typed with held keys" ||
     lost=$((lost + 1))
 done <"$work/texts"
-if [ -s "$work/round-$rounds.png" ]; then
-  convert "$work/ref-$rounds.png" "$work/round-$rounds.png" -append "$out/type-click-wine.png"
+if [ -s "$work/round-$rounds.ppm" ]; then
+  convert "$work/ref-$rounds.ppm" "$work/round-$rounds.ppm" -append "$out/type-click-wine.png"
 fi
 if [ "$lost" -gt 0 ]; then
   echo "typing then a click under wine: $lost of $rounds rounds show the click ahead of the typing ($out/type-click-wine.png)" >&2

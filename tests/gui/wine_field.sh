@@ -8,6 +8,10 @@
 #   field_as_reference REF SHOT KEPT WHAT
 #                                       true when crop SHOT looks as REF; else keeps
 #                                       SHOT as KEPT and says "WHAT in N pixels (KEPT)"
+# Inside the window's run, field NAME [REF] writes the field's crop to
+# $work/NAME.ppm: once it has stayed unchanged for 200 ms, or, given the
+# reference $work/REF.ppm, as soon as it looks as that (the crop 3 s on if
+# it never does).
 
 wine_field_lib=$(realpath "${BASH_SOURCE[0]}")
 
@@ -31,7 +35,7 @@ under_wine() {
     pid=$!
     trap "kill $pid 2>/dev/null || true" EXIT
     "$tool" wait Varnokt 120
-    sleep 2
+    "$tool" quiet Varnokt 300 30
     IFS="x+" read -r _ _ left top <<<"$("$tool" geometry Varnokt)"
     '"$2"'
     "$tool" close Varnokt
@@ -43,14 +47,22 @@ field_as_reference() {
   local differing
   differing=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
   [ "$differing" = 0 ] && return 0
-  cp "$2" "$3"
+  convert "$2" "$3"
   echo "$4 in $differing pixels ($3)" >&2
   return 1
 }
 
 # Inside the window's run. The filter field, from the window's top left: its
 # text, caret and frame.
-field() { sleep 0.3; import -window root -crop "240x20+$((left + 10))+$((top + 46))" +repage "$work/$1.png"; }
+field() {
+  local area=240x20+10+46
+  if [ $# -eq 1 ]; then
+    "$tool" quiet Varnokt 200 5 $area || true
+    "$tool" shot Varnokt "$work/$1.ppm" $area
+  elif "$tool" until-shot Varnokt "$work/$2.ppm" 3 $area "$work/$1.ppm"; then
+    cp "$work/$2.ppm" "$work/$1.ppm"
+  fi
+}
 into_field() { xdotool mousemove $((left + 130)) $((top + 56)); sleep 0.2; }
 # Away from the field, over the empty central area.
 outside() { xdotool mousemove $((left + 700)) $((top + 450)); sleep 0.2; }
@@ -58,5 +70,11 @@ held_click() { xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.3; }
 # Keys held 100 ms, which counted before any fix.
 hold() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
 held_select_all() { xdotool keydown ctrl; sleep 0.1; hold a; xdotool keyup ctrl; sleep 0.1; }
-# Each character's key held, so that nothing quick is counted on.
-held_type() { for c in $(echo "$1" | fold -w1); do hold "$c"; done; }
+# Each character's key held 100 ms, so that nothing quick is counted on; one
+# xdotool for them all, which spares a start per key.
+held_type() {
+  local c steps=()
+  for c in $(echo "$1" | fold -w1); do steps+=(keydown "$c" sleep 0.1 keyup "$c" sleep 0.05); done
+  xdotool "${steps[@]}"
+  sleep 0.05
+}

@@ -188,6 +188,50 @@ std::optional<Rgb> Display::pixel(unsigned long window, int px, int py) {
   return rgb;
 }
 
+std::optional<std::vector<unsigned char>> Display::picture(unsigned long window, Rect area) {
+  ::Display* d = x(display_);
+  const auto r = geometry(window);
+  if (!r) return std::nullopt;
+  if (area.width <= 0 || area.height <= 0) area = Rect{0, 0, r->width, r->height};
+  if (area.left < 0 || area.top < 0 || area.left + area.width > r->width || area.top + area.height > r->height)
+    return std::nullopt;
+  XImage* image = XGetImage(d, XDefaultRootWindow(d), r->left + area.left, r->top + area.top,
+                            static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return std::nullopt;
+  const auto shift = [](unsigned long mask) {
+    int s = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+      mask >>= 1;
+      ++s;
+    }
+    return s;
+  };
+  const int rs = shift(image->red_mask), gs = shift(image->green_mask), bs = shift(image->blue_mask);
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 3);
+  // Xvfb's 24-bit screens keep a pixel in 4 bytes, blue first: read them
+  // straight, as a whole window is a million pixels.
+  const bool bgrx = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xff0000 &&
+                    image->green_mask == 0xff00 && image->blue_mask == 0xff;
+  unsigned char* to = rgb.data();
+  for (int j = 0; j < area.height; ++j) {
+    const auto* row = reinterpret_cast<const unsigned char*>(image->data) + static_cast<long>(j) * image->bytes_per_line;
+    for (int i = 0; i < area.width; ++i, to += 3) {
+      if (bgrx) {
+        to[0] = row[4 * i + 2];
+        to[1] = row[4 * i + 1];
+        to[2] = row[4 * i];
+        continue;
+      }
+      const unsigned long value = image->f.get_pixel(image, i, j);
+      to[0] = static_cast<unsigned char>((value & image->red_mask) >> rs);
+      to[1] = static_cast<unsigned char>((value & image->green_mask) >> gs);
+      to[2] = static_cast<unsigned char>((value & image->blue_mask) >> bs);
+    }
+  }
+  image->f.destroy_image(image);
+  return rgb;
+}
+
 std::optional<unsigned long> Display::wait_drawn(std::string_view title, std::chrono::milliseconds timeout) {
   const auto until = Clock::now() + timeout;
   do {

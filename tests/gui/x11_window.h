@@ -55,6 +55,10 @@ class Display {
   // screenshot would show it.
   std::optional<Rgb> pixel(unsigned long window, int x, int y);
 
+  // What is on screen in `area` (from the window's top left; the whole
+  // window when its size is 0), as RGB bytes row by row.
+  std::optional<std::vector<unsigned char>> picture(unsigned long window, Rect area);
+
   // Polls until a window named `title` is drawn, or the time is up.
   std::optional<unsigned long> wait_drawn(std::string_view title, std::chrono::milliseconds timeout);
 
