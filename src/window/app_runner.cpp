@@ -48,4 +48,11 @@ std::uint64_t draw_app_frame(App& app, GuiContext& gui) {
   return draw_data_digest(*ImGui::GetDrawData());
 }
 
+void finish_app(std::unique_ptr<App>& app, RepaintSignal& repaint) {
+  app->save();
+  app->on_exit();
+  disarm_repaint(repaint);
+  app.reset();
+}
+
 }  // namespace varnokt

@@ -22,8 +22,11 @@ void on_glfw_cursor_pos(InputQueue& queue, double x, double y);
 // GLFW's scroll offsets are ImGui's wheel steps.
 void on_glfw_scroll(InputQueue& queue, double x, double y);
 
-// Where the pointer is now, in the client area, as glfwGetCursorPos reads it;
-// none when it is not over the window (GLFW_HOVERED).
+// A point in the client area, as GLFW gives it, in ImGui's units.
+PointerPos glfw_client_point(double x, double y);
+
+// Where the pointer is now, as glfwGetCursorPos reads it; none when it is
+// not over the window (GLFW_HOVERED).
 using GlfwPointerNow = std::optional<PointerPos>;
 
 // The pointer came in or left. GLFW calls no position callback when it comes

@@ -1,7 +1,5 @@
 #include "window/input_queue.h"
 
-#include <optional>
-
 #include <imgui.h>
 
 namespace varnokt {

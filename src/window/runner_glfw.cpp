@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include <GL/gl.h>
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_impl_glfw.h>
@@ -62,7 +61,7 @@ PointerPos cursor_pos(GLFWwindow* window) {
   double x = 0.0;
   double y = 0.0;
   glfwGetCursorPos(window, &x, &y);
-  return {static_cast<float>(x), static_cast<float>(y)};
+  return glfw_client_point(x, y);
 }
 
 // The same, when the pointer is over the window.
@@ -198,19 +197,10 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);
-    glViewport(0, 0, width, height);
-    const ClearColor clear = app->clear_color();
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    if (gui.after_render) gui.after_render(width, height);
+    render_app_frame(*app, gui, width, height);
     glfwSwapBuffers(window);
   }
-
-  app->save();
-  app->on_exit();
-  disarm_repaint(*session.repaint);
-  app.reset();
+  finish_app(app, *session.repaint);
   return {};
 }
 

@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <GL/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_win32.h>
@@ -287,20 +286,11 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
   while (!quit && !state.close_requested && runner_loop_pass(loop, *session.repaint, steps)) {
     RECT client{};
     GetClientRect(window, &client);
-    glViewport(0, 0, client.right - client.left, client.bottom - client.top);
-    const ClearColor clear = app->clear_color();
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    if (gui.after_render) gui.after_render(client.right - client.left, client.bottom - client.top);
+    render_app_frame(*app, gui, client.right - client.left, client.bottom - client.top);
     SwapBuffers(session.dc);
   }
   state.input = nullptr;  // `loop` goes before the window
-
-  app->save();
-  app->on_exit();
-  disarm_repaint(*session.repaint);
-  app.reset();
+  finish_app(app, *session.repaint);
   return {};
 }
 
