@@ -10,14 +10,28 @@ void on_glfw_key(InputQueue& queue, int key, int action) {
 
 void on_glfw_char(InputQueue& queue, unsigned int code_point) { queue_character(queue, code_point); }
 
-void on_glfw_mouse_button(InputQueue& queue, int button, int action) {
+void on_glfw_mouse_button(InputQueue& queue, GlfwPointer& pointer, int button, int action) {
+  on_glfw_events_taken(queue, pointer);
   queue_mouse_button(queue, button, action == kGlfwPress);
 }
 
-void on_glfw_cursor_pos(InputQueue& queue, double x, double y) { queue_pointer_move(queue, glfw_client_point(x, y)); }
+void on_glfw_cursor_pos(InputQueue& queue, GlfwPointer& pointer, double x, double y) {
+  pointer.reported = glfw_client_point(x, y);
+  queue_pointer_move(queue, *pointer.reported);
+}
 
-void on_glfw_scroll(InputQueue& queue, double x, double y) {
+void on_glfw_scroll(InputQueue& queue, GlfwPointer& pointer, double x, double y) {
+  on_glfw_events_taken(queue, pointer);
   queue_wheel(queue, {.x = static_cast<float>(x), .y = static_cast<float>(y)});
+}
+
+void on_glfw_events_taken(InputQueue& queue, GlfwPointer& pointer) {
+  // Only a pointer queued over the window somewhere else than GLFW's last
+  // point can have gone back there unheard: that is the one point to look for.
+  const bool unheard_move_possible = pointer.reported && queue.pointer && *queue.pointer != kPointerOutside &&
+                                     *queue.pointer != *pointer.reported;
+  if (!unheard_move_possible || !pointer.now) return;
+  if (pointer.now() == pointer.reported) queue_pointer_move(queue, *pointer.reported);
 }
 
 void on_glfw_cursor_enter(InputQueue& queue, bool entered, PointerPos now) {

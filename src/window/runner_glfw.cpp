@@ -43,6 +43,7 @@ static_assert(kGlfwRelease == GLFW_RELEASE && kGlfwPress == GLFW_PRESS && kGlfwR
 struct WindowEvents {
   bool handled = false;  // by the last poll or wait
   InputQueue* input = nullptr;
+  GlfwPointer pointer;
 };
 
 WindowEvents* events_of(GLFWwindow* window) { return static_cast<WindowEvents*>(glfwGetWindowUserPointer(window)); }
@@ -96,13 +97,13 @@ void queue_input(GLFWwindow* window) {
     if (InputQueue* queue = note_event(w)) on_glfw_char(*queue, code_point);
   });
   glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
-    if (InputQueue* queue = note_event(w)) on_glfw_mouse_button(*queue, button, action);
+    if (InputQueue* queue = note_event(w)) on_glfw_mouse_button(*queue, events_of(w)->pointer, button, action);
   });
   glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
-    if (InputQueue* queue = note_event(w)) on_glfw_cursor_pos(*queue, x, y);
+    if (InputQueue* queue = note_event(w)) on_glfw_cursor_pos(*queue, events_of(w)->pointer, x, y);
   });
   glfwSetScrollCallback(window, [](GLFWwindow* w, double x, double y) {
-    if (InputQueue* queue = note_event(w)) on_glfw_scroll(*queue, x, y);
+    if (InputQueue* queue = note_event(w)) on_glfw_scroll(*queue, events_of(w)->pointer, x, y);
   });
   glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
     ImGui_ImplGlfw_CursorEnterCallback(w, entered);
@@ -159,6 +160,7 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
 
+  events.pointer.now = [window] { return pointer_now(window); };
   watch_events(window, &events);
   create_imgui_context();
   session.imgui_ready = true;
@@ -183,6 +185,7 @@ Result<void> run_app(std::string_view app_name, const WindowOptions& options, co
               case WaitMode::Wait: glfwWaitEvents(); break;
               case WaitMode::WaitWithTimeout: glfwWaitEventsTimeout(kCaretWakeSeconds); break;
             }
+            on_glfw_events_taken(loop.input, events.pointer);
             return EventsTaken{.handled = events.handled, .closing = glfwWindowShouldClose(window) == GLFW_TRUE};
           },
       .key_held = {},

@@ -5,7 +5,10 @@
 # rest, rests the pointer on the third device row, moves the window one row
 # (56 px) down, or back up in the even rounds, with the pointer left still,
 # and clicks there with no pointer move. The row now under the pointer must
-# be the one selected, not the one that was under it before the move.
+# be the one selected, not the one that was under it before the move. Then
+# the pointer moves as far as the window did, back to the point in the
+# window where it last moved (GLFW reports no move there), and a click must
+# select the third row again.
 #   tests/gui/window_move_check.sh OUT_DIR [ROUNDS] [build folder]
 # Writes OUT_DIR/window-move.png (the last round), prints one line per
 # failed round on stderr and exits 1 when any failed. Coordinates are from
@@ -39,7 +42,13 @@ timeout --kill-after=10 $((60 + 20 * rounds)) xvfb-run -a -s "-screen 0 1600x100
     # Read once the row now under the pointer shows selected, or 2 s on.
     "$tool" until-pixel Varnokt 11 "$(row_y $now)" "$selected_fill" 2 2 >/dev/null || true
     rows=$(selected_rows "$tool")
-    echo "$round $now ${rows:--}" >>"$result"
+    echo "$round $now ${rows:--} still" >>"$result"
+    xdotool mousemove_relative -- 0 "$shift_y"
+    "$tool" quiet Varnokt 200 5
+    xdotool click 1
+    "$tool" until-pixel Varnokt 11 "$(row_y 2)" "$selected_fill" 2 2 >/dev/null || true
+    rows=$(selected_rows "$tool")
+    echo "$round 2 ${rows:--} back" >>"$result"
   done
   import -window root -crop "$("$tool" geometry Varnokt)" +repage "$shot"
   "$tool" close Varnokt
@@ -47,13 +56,16 @@ timeout --kill-after=10 $((60 + 20 * rounds)) xvfb-run -a -s "-screen 0 1600x100
 ' _ "$program" "$tool" "$out/window-move.png" "$waits" "$rounds" "$result" || true
 
 failed=0 checked=0
-while read -r round now rows; do
-  checked=$((checked + 1))
-  if [ "$rows" != "$now" ]; then
-    failed=$((failed + 1))
+while read -r round now rows how; do
+  [ "$how" = back ] || checked=$((checked + 1))
+  [ "$rows" = "$now" ] && continue
+  failed=$((failed + 1))
+  if [ "$how" = back ]; then
+    echo "window move: round $round: the pointer went back onto \"$(row_name 2)\", where it was in the window before the window moved; a click there selected $(rows_named "$rows")" >&2
+  else
     echo "window move: round $round: the window moved so that \"$(row_name "$now")\" came under the still pointer, from \"$(row_name 2)\"; a click there selected $(rows_named "$rows")" >&2
   fi
 done <"$result"
 rounds_verdict "window move" "$checked" "$rounds" "$failed" \
-  "$failed of $rounds clicks after a window move selected another row than the one under the pointer ($out/window-move.png)"
-echo "window move: $rounds of $rounds clicks with the pointer still after the window moved under it selected the row under the pointer ($out/window-move.png)"
+  "$failed of $((2 * rounds)) clicks after a window move selected another row than the one under the pointer ($out/window-move.png)"
+echo "window move: $rounds of $rounds clicks with the pointer still after the window moved under it, and $rounds after the pointer went back to where it was in the window, selected the row under the pointer ($out/window-move.png)"

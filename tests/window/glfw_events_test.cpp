@@ -25,20 +25,33 @@ class GlfwLoop : public test::WindowLoop {
  protected:
   GlfwLoop() : WindowLoop(kGlfwModifierKeys) {}
 
-  // Callbacks that GLFW calls within one frame, the pointer at
-  // `pointer_after` by the time it starts.
+  // Callbacks that GLFW calls within one poll, the pointer at
+  // `pointer_after` by the time it ends; then, as the runner does, the
+  // look after the poll.
   void arrive(const std::function<void(InputQueue&)>& callbacks, ImVec2 pointer_after) {
-    arrive_input(callbacks, pointer_after);
+    arrive_input(
+        callbacks ? [&](InputQueue& queue) {
+          callbacks(queue);
+          on_glfw_events_taken(queue, glfw);
+        } : std::function<void(InputQueue&)>(),
+        pointer_after);
   }
-  static void move(InputQueue& queue, ImVec2 to) { on_glfw_cursor_pos(queue, to.x, to.y); }
+  void move(InputQueue& queue, ImVec2 to) { on_glfw_cursor_pos(queue, glfw, to.x, to.y); }
   // A click where the pointer is, with no move.
-  static void click(InputQueue& queue) {
-    on_glfw_mouse_button(queue, 0, kGlfwPress);
-    on_glfw_mouse_button(queue, 0, kGlfwRelease);
+  void click(InputQueue& queue) {
+    on_glfw_mouse_button(queue, glfw, 0, kGlfwPress);
+    on_glfw_mouse_button(queue, glfw, 0, kGlfwRelease);
   }
+  void scroll(InputQueue& queue, double x, double y) { on_glfw_scroll(queue, glfw, x, y); }
   static void key(InputQueue& queue, int code, bool down) {
     on_glfw_key(queue, code, down ? kGlfwPress : kGlfwRelease);
   }
+
+  // GLFW's view of the pointer; glfwGetCursorPos reads the test's pointer.
+  GlfwPointer glfw{.reported = {}, .now = [this]() -> GlfwPointerNow {
+                     if (cursor_now.x == -FLT_MAX) return std::nullopt;
+                     return PointerPos{cursor_now.x, cursor_now.y};
+                   }};
 };
 
 // Two lists, one above the other, wider and taller than they show.
@@ -92,9 +105,22 @@ TEST_F(TwoLists, AWheelStepScrollsTheListThePointerWasMovedOnto) {
         move(queue, on_upper);
         click(queue);
         move(queue, on_lower);
-        on_glfw_scroll(queue, 0.0, -1.0);
+        scroll(queue, 0.0, -1.0);
       },
       on_lower);
+  EXPECT_EQ(upper.scroll.y, 0.0f);
+  EXPECT_GT(lower.scroll.y, 0.0f);
+}
+
+// The pointer rests on the lower list and the window moves under it, so that
+// the upper list is under the pointer; then the pointer goes back to the
+// point GLFW last called back with (GLFW calls nothing) and at once the wheel
+// turns: it scrolls the lower list.
+TEST_F(TwoLists, AWheelStepAfterThePointerWentBackToWhereGlfwLastSawItScrollsThere) {
+  rest_on_lower();
+  const ImVec2 on_upper = upper.rect.GetCenter();
+  arrive([&](InputQueue& queue) { on_glfw_window_changed(queue, PointerPos{on_upper.x, on_upper.y}); }, on_upper);
+  arrive([&](InputQueue& queue) { scroll(queue, 0.0, -1.0); }, lower.rect.GetCenter());
   EXPECT_EQ(upper.scroll.y, 0.0f);
   EXPECT_GT(lower.scroll.y, 0.0f);
 }
@@ -110,41 +136,41 @@ TEST_F(TwoLists, AWheelStepHasTheModifiersItWasTurnedWith) {
   };
   const std::vector<Case> cases = {
       {"Ctrl+C tapped, then a step",
-       [](InputQueue& queue) {
+       [&](InputQueue& queue) {
          key(queue, kLeftCtrl, true);
          key(queue, kC, true);
          key(queue, kC, false);
          key(queue, kLeftCtrl, false);
-         on_glfw_scroll(queue, 0.0, -1.0);
+         scroll(queue, 0.0, -1.0);
        },
        false},
       {"a typed, then Shift held and a step",
-       [](InputQueue& queue) {
+       [&](InputQueue& queue) {
          key(queue, kA, true);
          on_glfw_char(queue, 'a');
          key(queue, kA, false);
          key(queue, kLeftShift, true);
-         on_glfw_scroll(queue, 0.0, -1.0);
+         scroll(queue, 0.0, -1.0);
        },
        true},
       {"a step with Shift, Shift let go at once",
-       [](InputQueue& queue) {
+       [&](InputQueue& queue) {
          key(queue, kLeftShift, true);
-         on_glfw_scroll(queue, 0.0, -1.0);
+         scroll(queue, 0.0, -1.0);
          key(queue, kLeftShift, false);
        },
        true},
-      {"a sideways step", [](InputQueue& queue) { on_glfw_scroll(queue, -1.0, 0.0); }, true},
+      {"a sideways step", [&](InputQueue& queue) { scroll(queue, -1.0, 0.0); }, true},
       {"a sideways step with Shift",
-       [](InputQueue& queue) {
+       [&](InputQueue& queue) {
          key(queue, kLeftShift, true);
-         on_glfw_scroll(queue, -1.0, 0.0);
+         scroll(queue, -1.0, 0.0);
        },
        true},
       {"Ctrl held over a step",
-       [](InputQueue& queue) {
+       [&](InputQueue& queue) {
          key(queue, kLeftCtrl, true);
-         on_glfw_scroll(queue, 0.0, -1.0);
+         scroll(queue, 0.0, -1.0);
          key(queue, kLeftCtrl, false);
        },
        false, false},
@@ -153,7 +179,7 @@ TEST_F(TwoLists, AWheelStepHasTheModifiersItWasTurnedWith) {
     SCOPED_TRACE(c.name);
     rest_on_lower();
     arrive(c.input, lower.rect.GetCenter());
-    arrive([](InputQueue& queue) { release_all_keys(queue); }, lower.rect.GetCenter());
+    arrive([&](InputQueue& queue) { release_all_keys(queue); }, lower.rect.GetCenter());
     EXPECT_EQ(lower.scroll.x > 0.0f, c.scrolls && c.sideways);
     EXPECT_EQ(lower.scroll.y > 0.0f, c.scrolls && !c.sideways);
     EXPECT_EQ(upper.scroll.x + upper.scroll.y, 0.0f);
@@ -185,31 +211,52 @@ class TwoButtons : public GlfwLoop {
 // sends no motion for that), and A is under the pointer: a click with no
 // move clicks A, which is shown hovered before it.
 TEST_F(TwoButtons, AClickAfterTheWindowMovedUnderAStillPointerActsWhereThePointerIs) {
-  arrive([](InputQueue& queue) { move(queue, kOnB); }, kOnB);
+  arrive([&](InputQueue& queue) { move(queue, kOnB); }, kOnB);
   ASSERT_FALSE(a_hovered);
-  arrive([](InputQueue& queue) { on_glfw_window_changed(queue, PointerPos{kOnA.x, kOnA.y}); }, kOnA);
+  arrive([&](InputQueue& queue) { on_glfw_window_changed(queue, PointerPos{kOnA.x, kOnA.y}); }, kOnA);
   EXPECT_TRUE(a_hovered);
-  arrive([](InputQueue& queue) { click(queue); }, kOnA);
+  arrive([&](InputQueue& queue) { click(queue); }, kOnA);
   EXPECT_EQ(clicks_a, 1);
   EXPECT_EQ(clicks_b, 0);
   // Moved away from under the pointer: nothing is hovered.
-  arrive([](InputQueue& queue) { on_glfw_window_changed(queue, std::nullopt); }, ImVec2(-FLT_MAX, -FLT_MAX));
+  arrive([&](InputQueue& queue) { on_glfw_window_changed(queue, std::nullopt); }, ImVec2(-FLT_MAX, -FLT_MAX));
   EXPECT_FALSE(a_hovered);
 }
 
 // The pointer leaves and comes back in where GLFW last saw it, so GLFW calls
 // no position callback: a click there still clicks.
 TEST_F(TwoButtons, AClickAfterThePointerCameBackInAtTheSamePlaceClicks) {
-  arrive([](InputQueue& queue) { move(queue, kOnA); }, kOnA);
-  arrive([](InputQueue& queue) { on_glfw_cursor_enter(queue, false, {kOnA.x, kOnA.y}); }, ImVec2(-FLT_MAX, -FLT_MAX));
+  arrive([&](InputQueue& queue) { move(queue, kOnA); }, kOnA);
+  arrive([&](InputQueue& queue) { on_glfw_cursor_enter(queue, false, {kOnA.x, kOnA.y}); }, ImVec2(-FLT_MAX, -FLT_MAX));
   ASSERT_FALSE(a_hovered);
   arrive(
-      [](InputQueue& queue) {
+      [&](InputQueue& queue) {
         on_glfw_cursor_enter(queue, true, {kOnA.x, kOnA.y});
         click(queue);
       },
       kOnA);
   EXPECT_EQ(clicks_a, 1);
+}
+
+// The pointer rests on B and the window moves under it, so that A is under
+// the pointer; then the pointer goes back onto B at the very point GLFW last
+// called back with, so GLFW calls nothing. B shows hovered, and a click
+// clicks B: after a pause, or at once in the same poll.
+TEST_F(TwoButtons, AClickAfterThePointerWentBackToWhereGlfwLastSawItActsThere) {
+  for (const bool at_once : {false, true}) {
+    SCOPED_TRACE(at_once ? "the click in the same poll" : "the click after a pause");
+    clicks_a = clicks_b = 0;
+    arrive([&](InputQueue& queue) { move(queue, kOnB); }, kOnB);
+    arrive([&](InputQueue& queue) { on_glfw_window_changed(queue, PointerPos{kOnA.x, kOnA.y}); }, kOnA);
+    ASSERT_TRUE(a_hovered);
+    if (!at_once) {
+      arrive([](InputQueue&) {}, kOnB);
+      EXPECT_FALSE(a_hovered);
+    }
+    arrive([&](InputQueue& queue) { click(queue); }, kOnB);
+    EXPECT_EQ(clicks_a, 0);
+    EXPECT_EQ(clicks_b, 1);
+  }
 }
 
 // Characters that come with no key events (an input method, a paste tool),
@@ -243,7 +290,7 @@ TEST_F(GlfwLoop, CharactersTypedBeforeAClickStayInTheirField) {
       on_second);
   arrive([&](InputQueue& queue) { move(queue, on_first); }, on_first);
   arrive(
-      [](InputQueue& queue) {
+      [&](InputQueue& queue) {
         for (const char c : std::string("xyz")) on_glfw_char(queue, static_cast<unsigned int>(c));
         click(queue);
       },
