@@ -92,8 +92,8 @@ bool wait_quiet(Display& display, unsigned long window, Rect area, std::chrono::
   return false;
 }
 
-// Polls the picture until `done` says so; the last picture, or nullopt when
-// the time ran out first (then `last` holds what was seen).
+// Polls the picture until `done` says so: false when the time runs out or
+// the window goes first. `last` holds the last picture seen.
 template <class Done>
 bool poll_picture(Display& display, unsigned long window, Rect area, std::chrono::milliseconds timeout,
                   Done done, std::optional<Picture>& last) {
@@ -226,14 +226,13 @@ int main(int argc, char** argv) {
   if (command == "shot" && (argc == 4 || argc == 5)) {
     const auto window = display->find(title);
     auto area = area_arg(argc == 5 ? argv[4] : nullptr);
-    if (window && area && area->width == 0) area = display->geometry(*window);
-    const auto picture = window && area ? display->picture(*window, Rect{0, 0, area->width, area->height}) : std::nullopt;
-    if (window && area && argc == 5) {
-      const auto part = display->picture(*window, *area);
-      if (part && write_ppm(argv[3], *part, area->width, area->height)) return 0;
-    } else if (picture && write_ppm(argv[3], *picture, area->width, area->height)) {
-      return 0;
+    // No area: the whole window, whose size the picture is written with.
+    if (window && area && area->width == 0) {
+      const auto whole = display->geometry(*window);
+      area = whole ? std::optional(Rect{0, 0, whole->width, whole->height}) : std::nullopt;
     }
+    const auto picture = window && area ? display->picture(*window, *area) : std::nullopt;
+    if (picture && write_ppm(argv[3], *picture, area->width, area->height)) return 0;
     std::fprintf(stderr, "cannot take the picture of the window \"%s\"\n", title.c_str());
     return 1;
   }
