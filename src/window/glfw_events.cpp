@@ -1,6 +1,18 @@
 #include "window/glfw_events.h"
 
 namespace varnokt {
+namespace {
+
+// Only a pointer queued over the window somewhere else than GLFW's last point
+// can have gone back there unheard: that is the one point to look for.
+void queue_unheard_move_back(InputQueue& queue, const GlfwPointer& pointer) {
+  const bool unheard_move_possible = pointer.reported && queue.pointer && *queue.pointer != kPointerOutside &&
+                                     *queue.pointer != *pointer.reported;
+  if (!unheard_move_possible || !pointer.now) return;
+  if (pointer.now() == pointer.reported) queue_pointer_move(queue, *pointer.reported);
+}
+
+}  // namespace
 
 PointerPos glfw_client_point(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
@@ -10,8 +22,8 @@ void on_glfw_key(InputQueue& queue, int key, int action) {
 
 void on_glfw_char(InputQueue& queue, unsigned int code_point) { queue_character(queue, code_point); }
 
-void on_glfw_mouse_button(InputQueue& queue, GlfwPointer& pointer, int button, int action) {
-  on_glfw_events_taken(queue, pointer);
+void on_glfw_mouse_button(InputQueue& queue, const GlfwPointer& pointer, int button, int action) {
+  queue_unheard_move_back(queue, pointer);
   queue_mouse_button(queue, button, action == kGlfwPress);
 }
 
@@ -20,19 +32,12 @@ void on_glfw_cursor_pos(InputQueue& queue, GlfwPointer& pointer, double x, doubl
   queue_pointer_move(queue, *pointer.reported);
 }
 
-void on_glfw_scroll(InputQueue& queue, GlfwPointer& pointer, double x, double y) {
-  on_glfw_events_taken(queue, pointer);
+void on_glfw_scroll(InputQueue& queue, const GlfwPointer& pointer, double x, double y) {
+  queue_unheard_move_back(queue, pointer);
   queue_wheel(queue, {.x = static_cast<float>(x), .y = static_cast<float>(y)});
 }
 
-void on_glfw_events_taken(InputQueue& queue, GlfwPointer& pointer) {
-  // Only a pointer queued over the window somewhere else than GLFW's last
-  // point can have gone back there unheard: that is the one point to look for.
-  const bool unheard_move_possible = pointer.reported && queue.pointer && *queue.pointer != kPointerOutside &&
-                                     *queue.pointer != *pointer.reported;
-  if (!unheard_move_possible || !pointer.now) return;
-  if (pointer.now() == pointer.reported) queue_pointer_move(queue, *pointer.reported);
-}
+void on_glfw_events_taken(InputQueue& queue, const GlfwPointer& pointer) { queue_unheard_move_back(queue, pointer); }
 
 void on_glfw_cursor_enter(InputQueue& queue, bool entered, PointerPos now) {
   on_glfw_window_changed(queue, entered ? GlfwPointerNow(now) : std::nullopt);

@@ -37,13 +37,13 @@ void on_glfw_key(InputQueue& queue, int key, int action);
 void on_glfw_char(InputQueue& queue, unsigned int code_point);
 // A button or a wheel step acts where the pointer is: one that went back to
 // GLFW's last point with no callback is queued moving there first.
-void on_glfw_mouse_button(InputQueue& queue, GlfwPointer& pointer, int button, int action);
+void on_glfw_mouse_button(InputQueue& queue, const GlfwPointer& pointer, int button, int action);
 void on_glfw_cursor_pos(InputQueue& queue, GlfwPointer& pointer, double x, double y);
 // GLFW's scroll offsets are ImGui's wheel steps.
-void on_glfw_scroll(InputQueue& queue, GlfwPointer& pointer, double x, double y);
+void on_glfw_scroll(InputQueue& queue, const GlfwPointer& pointer, double x, double y);
 // After each poll or wait: a pointer that went back to GLFW's last point with
 // no callback is queued moving there, so that what is under it shows hovered.
-void on_glfw_events_taken(InputQueue& queue, GlfwPointer& pointer);
+void on_glfw_events_taken(InputQueue& queue, const GlfwPointer& pointer);
 
 // The pointer came in or left. GLFW calls no position callback when it comes
 // back in where it last saw it, so where it is now is queued here.

@@ -107,7 +107,6 @@ class RandomInput {
 
   void frame() {
     const bool queued = input_queued(queue_);
-    // ImGui finds the window under the pointer from the frame before.
     const std::optional<PointerPos> pointer_before = queue_.pointer_handed;
     const int handed = apply_queued_input(queue_, io_);
     if (queued) {
@@ -116,7 +115,7 @@ class RandomInput {
     ASSERT_LE(static_cast<std::size_t>(handed), sent_.size() - next_);
     const Modifiers seen{io_.KeyCtrl, io_.KeyShift, io_.KeyAlt, io_.KeySuper};
     const std::optional<PointerPos> pointer =
-        queue_.mouse_seen && queue_.pointer_handed ? std::optional(PointerPos{io_.MousePos.x, io_.MousePos.y}) : std::nullopt;
+        queue_.pointer_handed ? std::optional(PointerPos{io_.MousePos.x, io_.MousePos.y}) : std::nullopt;
     std::bitset<kKeyCodes> keys_changed;
     std::bitset<kMouseButtons> buttons_changed;
     bool typed = false;
@@ -147,25 +146,13 @@ class RandomInput {
           EXPECT_FALSE(buttons_changed[sent.input.value]) << what << ": a button changed twice in a frame";
           buttons_changed.set(sent.input.value);
           EXPECT_EQ(io_.MouseDown[sent.input.value], sent.input.kind == Kind::ButtonPress) << what;
-          EXPECT_EQ(seen, sent.modifiers) << what << ": a click's modifiers";
-          if (sent.pointer) {
-            EXPECT_EQ(pointer, sent.pointer) << what << ": where a click acts";
-            if (pointer_before) {
-              EXPECT_EQ(pointer_before, sent.pointer) << what << ": a click in the frame of a move";
-            }
-          }
+          expect_as_it_came(sent, seen, pointer_before, pointer, what + ": a click");
           break;
         case Kind::Move:
           break;
         case Kind::Wheel:
           wheel = true;
-          EXPECT_EQ(seen, sent.modifiers) << what << ": a wheel step's modifiers";
-          if (sent.pointer) {
-            EXPECT_EQ(pointer, sent.pointer) << what << ": where a wheel step turns";
-            if (pointer_before) {
-              EXPECT_EQ(pointer_before, sent.pointer) << what << ": a wheel step in the frame of a move";
-            }
-          }
+          expect_as_it_came(sent, seen, pointer_before, pointer, what + ": a wheel step");
           break;
       }
     }
@@ -174,6 +161,19 @@ class RandomInput {
     for (const ImWchar c : io_.InputQueueCharacters) received_ += static_cast<char>(c);
     io_.InputQueueCharacters.resize(0);
     io_.MouseWheel = io_.MouseWheelH = 0.0f;
+  }
+
+  // A click or a wheel step acts with the modifiers it came with, where the
+  // pointer was, in a frame the pointer did not move in (ImGui finds the
+  // window under the pointer from the frame before).
+  static void expect_as_it_came(const Sent& sent, const Modifiers& seen, const std::optional<PointerPos>& pointer_before,
+                                const std::optional<PointerPos>& pointer, const std::string& what) {
+    EXPECT_EQ(seen, sent.modifiers) << what << " with other modifiers";
+    if (!sent.pointer) return;
+    EXPECT_EQ(pointer, sent.pointer) << what << " elsewhere";
+    if (pointer_before) {
+      EXPECT_EQ(pointer_before, sent.pointer) << what << " in the frame of a move";
+    }
   }
 
   void check_final_state() {
